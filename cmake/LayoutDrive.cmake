@@ -1,0 +1,22 @@
+# Lays out a drive C: folder for the program: the folders of a working
+# install and the default settings. Run as
+#   cmake -DDRIVE=<folder> -DDATA=<source data folder> -P LayoutDrive.cmake
+# Pieces that already exist are left alone, so a person's settings and
+# Ledgerly files are never replaced.
+
+if(NOT DRIVE OR NOT DATA)
+    message(FATAL_ERROR "LayoutDrive.cmake needs -DDRIVE=<folder> and -DDATA=<folder>")
+endif()
+
+foreach(folder KVT KVT/DATA Appraise WINDOWS WINDOWS/SYSTEM32)
+    file(MAKE_DIRECTORY "${DRIVE}/${folder}")
+endforeach()
+
+function(copy_if_missing source destination)
+    if(NOT EXISTS "${destination}")
+        file(COPY_FILE "${source}" "${destination}")
+        message(STATUS "Laid out ${destination}")
+    endif()
+endfunction()
+
+copy_if_missing("${DATA}/KVT.INI" "${DRIVE}/Appraise/KVT.INI")

@@ -1,0 +1,164 @@
+#include "Form.h"
+
+#include "DialogScript.h"
+#include "Runtime.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+
+namespace vb {
+
+namespace {
+QList<Form*>& Registry() {
+    static QList<Form*> forms;
+    return forms;
+}
+std::function<void()>& OnEmpty() {
+    static std::function<void()> onEmpty;
+    return onEmpty;
+}
+// The program's window that was active last; activation that comes back to
+// it (from a message box, a dialog or another application) is no Activate.
+QPointer<Form>& LastActive() {
+    static QPointer<Form> last;
+    return last;
+}
+} // namespace
+
+Form::Form(const QString& name) : client_(new QWidget(this)) {
+    setObjectName(name);
+    setCentralWidget(client_);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+Form::~Form() { Forms::Remove(this); }
+
+double Form::Top() const { return PixelsToTwips(frameGeometry().top()); }
+double Form::Left() const { return PixelsToTwips(frameGeometry().left()); }
+double Form::Width() const { return PixelsToTwips(frameGeometry().width()); }
+double Form::Height() const { return PixelsToTwips(frameGeometry().height()); }
+
+void Form::setTop(double twips) { move(frameGeometry().left(), TwipsToPixels(twips)); }
+void Form::setLeft(double twips) { move(TwipsToPixels(twips), frameGeometry().top()); }
+void Form::setWidth(double twips) {
+    const int frame = frameGeometry().width() - geometry().width();
+    resize(std::max(1, TwipsToPixels(twips) - frame), geometry().height());
+}
+void Form::setHeight(double twips) {
+    const int frame = frameGeometry().height() - geometry().height();
+    resize(geometry().width(), std::max(1, TwipsToPixels(twips) - frame));
+}
+
+void Form::RunLoad() {
+    loaded_ = true;
+    Form_Load();
+}
+
+void Form::Show(int style) {
+    if (style != vbModal) {
+        show();
+        raise();
+        activateWindow();
+        NoteActivated();
+        return;
+    }
+    if (DialogScript::Active()) {
+        const ScriptedAnswer answer =
+            DialogScript::Next({DialogKind::ModalForm, Name(), Caption(), 0});
+        QPointer<Form> previous = LastActive();
+        NoteActivated();
+        if (answer.drive) answer.drive(*this);
+        if (previous && previous != this && previous->isVisible()) previous->NoteActivated();
+        return;
+    }
+
+    QPointer<Form> self(this);
+    QPointer<Form> previous = LastActive();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    NoteActivated();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    if (isVisible()) loop.exec(QEventLoop::DialogExec);
+    if (self) {
+        modalLoop_ = nullptr;
+        setWindowModality(Qt::NonModal);
+    }
+    // Activation goes back to the window that was active before: its Activate runs.
+    if (previous && previous != self && previous->isVisible()) {
+        previous->activateWindow();
+        previous->NoteActivated();
+    }
+}
+
+void Form::Hide() {
+    hide();
+    if (modalLoop_) modalLoop_->quit();
+}
+
+bool Form::Unload(int mode) {
+    if (unloading_ || !loaded_) return true;
+    unloading_ = true;
+    int cancel = 0;
+    Form_QueryUnload(cancel, mode);
+    if (cancel == 0) Form_Unload(cancel);
+    if (cancel != 0) {
+        unloading_ = false;
+        return false;
+    }
+    Hide();
+    loaded_ = false;
+    if (LastActive() == this) LastActive() = nullptr;
+    Forms::Remove(this);
+    Form_Terminate();
+    deleteLater();
+    return true;
+}
+
+void Form::NoteActivated() {
+    if (LastActive() == this) return;
+    LastActive() = this;
+    Dispatch([this] { Form_Activate(); });
+}
+
+bool Form::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && loaded_) NoteActivated();
+    return QMainWindow::event(event);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    // The close box: the window decides through QueryUnload whether it goes.
+    bool unloaded = true;
+    Dispatch([&] { unloaded = Unload(vbFormControlMenu); });
+    if (unloaded) event->accept();
+    else event->ignore();
+}
+
+QList<Form*> Forms::All() { return Registry(); }
+int Forms::Count() { return static_cast<int>(Registry().size()); }
+
+void Forms::UnloadByName(const QString& name) {
+    const QString wanted = name.trimmed();
+    for (Form* form : All())
+        if (Registry().contains(form) && form->Name().compare(wanted, Qt::CaseInsensitive) == 0)
+            form->Unload();
+}
+
+void Forms::UnloadAll() {
+    for (Form* form : All())
+        if (Registry().contains(form)) form->Unload();
+}
+
+void Forms::SetOnEmpty(std::function<void()> onEmpty) { OnEmpty() = std::move(onEmpty); }
+
+void Forms::Register(Form* form) { Registry().append(form); }
+
+void Forms::Remove(Form* form) {
+    if (!Registry().removeOne(form)) return;
+    if (Registry().isEmpty() && OnEmpty()) OnEmpty()();
+}
+
+} // namespace vb

@@ -1,0 +1,115 @@
+#pragma once
+// The window base: the life of a window as the program knows it.
+//
+//  - Load runs once, when the window is first referenced (Forms::Get), and
+//    the window stays hidden until it is shown.
+//  - Activate runs when activation moves to this window from another window
+//    of the program (also when a modal window of the program closes), not
+//    after a message box or file dialog, nor when the user comes back from
+//    another application.
+//  - Unload asks QueryUnload first, which may refuse; then Unload (which may
+//    also refuse), then the window leaves the registry and Terminate runs.
+//    The next reference loads a new, empty window.
+//  - Show is modeless, or modal: a modal Show returns when the window is
+//    hidden or unloaded.
+//  - Top, Left, Width and Height are in twips, of the whole window.
+// Controls are placed absolutely (twips) on the client area.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QEventLoop;
+
+namespace vb {
+
+enum FormShowStyle : int { vbModeless = 0, vbModal = 1 };
+enum QueryUnloadMode : int { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2 };
+
+class Form : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form(const QString& name);
+    ~Form() override;
+
+    QString Name() const { return objectName(); }
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+    double Top() const;
+    double Left() const;
+    double Width() const;
+    double Height() const;
+    void setTop(double twips);
+    void setLeft(double twips);
+    void setWidth(double twips);
+    void setHeight(double twips);
+
+    void Show(int style = vbModeless);
+    void Hide();
+    // Unloads the window; false when QueryUnload or Unload refused.
+    bool Unload(int mode = vbFormCode);
+    bool IsLoaded() const { return loaded_; }
+
+    // The area controls are placed on, in twips, without a layout.
+    QWidget* Client() const { return client_; }
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_QueryUnload(int& cancel, int unloadMode) {
+        (void)cancel;
+        (void)unloadMode;
+    }
+    virtual void Form_Unload(int& cancel) { (void)cancel; }
+    virtual void Form_Terminate() {}
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class Forms;
+    void RunLoad();
+    void NoteActivated();
+
+    QWidget* client_;
+    QEventLoop* modalLoop_ = nullptr;
+    bool loaded_ = false;
+    bool unloading_ = false;
+};
+
+// The registry of loaded windows, in the order they were loaded.
+class Forms {
+public:
+    // The loaded window of a type, loading it first when it is not loaded.
+    template <class T> static T& Get() {
+        if (T* loaded = Find<T>()) return *loaded;
+        T* created = new T();
+        Register(created);
+        created->RunLoad();
+        return *created;
+    }
+    // The loaded window of a type, or null; never loads one.
+    template <class T> static T* Find() {
+        for (Form* form : All())
+            if (auto* typed = qobject_cast<T*>(form)) return typed;
+        return nullptr;
+    }
+
+    static QList<Form*> All();
+    static int Count();
+    // Unloads every loaded window whose name matches (without regard to case).
+    static void UnloadByName(const QString& name);
+    // Unloads every loaded window, one after the other in the order they were loaded.
+    static void UnloadAll();
+    // Called whenever the last loaded window leaves (the program ends then).
+    static void SetOnEmpty(std::function<void()> onEmpty);
+
+private:
+    friend class Form;
+    static void Register(Form* form);
+    static void Remove(Form* form);
+};
+
+} // namespace vb

@@ -1,0 +1,117 @@
+#include "WinPath.h"
+
+#include "VbError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace vb {
+
+namespace {
+
+bool HasDriveLetter(const QString& path) {
+    return path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() &&
+           path[0].unicode() < 128;
+}
+
+QString HostRootOfDrive(QChar letter) {
+    switch (letter.toUpper().unicode()) {
+    case 'C':
+        return DriveCRoot();
+    case 'Z':
+        return QStringLiteral("/");
+    default:
+        Raise(ErrNo::DeviceUnavailable);
+    }
+}
+
+// Appends one component to a host folder, matching an existing entry without
+// regard to case when there is no exact match.
+QString ResolveComponent(const QString& folder, const QString& component, bool& stillResolving) {
+    const QString joined = folder.endsWith(QLatin1Char('/')) ? folder + component
+                                                               : folder + QLatin1Char('/') + component;
+    if (!stillResolving || QFileInfo::exists(joined)) return joined;
+    const QDir dir(folder);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(component, Qt::CaseInsensitive) == 0)
+            return folder.endsWith(QLatin1Char('/')) ? folder + entry
+                                                     : folder + QLatin1Char('/') + entry;
+    }
+    stillResolving = false; // nothing below a missing component can exist
+    return joined;
+}
+
+} // namespace
+
+QString DriveCRoot() {
+    QString root = qEnvironmentVariable("TARNWICK_DRIVE_C");
+    if (root.isEmpty()) root = QDir::homePath() + QStringLiteral("/.local/share/tarnwick/drive_c");
+    root = QDir::cleanPath(QDir::current().absoluteFilePath(root));
+    if (root.size() > 1 && root.endsWith(QLatin1Char('/'))) root.chop(1);
+    return root;
+}
+
+QString CurrentDrive() { return ToWindows(QDir::currentPath()).left(2); }
+
+QString ToHost(const QString& path) {
+    QString rest = path;
+    rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
+
+    QString base;
+    if (HasDriveLetter(rest)) {
+        base = HostRootOfDrive(rest[0]);
+        rest = rest.mid(2);
+    } else if (rest.startsWith(QStringLiteral("\\\\"))) {
+        Raise(ErrNo::DeviceUnavailable); // network shares are not reachable here
+    } else if (rest.startsWith(QLatin1Char('\\'))) {
+        base = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/")
+                                                 : HostRootOfDrive(CurrentDrive()[0]);
+    } else {
+        base = QDir::currentPath();
+    }
+
+    QStringList parts;
+    for (const QString& component : rest.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        if (component == QLatin1String(".")) continue;
+        if (component == QLatin1String("..")) {
+            if (!parts.isEmpty()) parts.removeLast();
+            continue;
+        }
+        parts << component;
+    }
+
+    QString host = base;
+    bool stillResolving = true;
+    for (const QString& component : parts) host = ResolveComponent(host, component, stillResolving);
+    return host;
+}
+
+QString ToWindows(const QString& path) {
+    if (HasDriveLetter(path) || path.startsWith(QStringLiteral("\\\\"))) {
+        QString windows = path;
+        windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        return windows;
+    }
+    if (path.startsWith(QLatin1Char('\\'))) return CurrentDrive() + path;
+
+    const QString host = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    const QString root = DriveCRoot();
+    QString drive = QStringLiteral("Z:");
+    QString rest = host;
+    if (host == root || host.startsWith(root + QLatin1Char('/'))) {
+        drive = QStringLiteral("C:");
+        rest = host.mid(root.size());
+    }
+    rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (!rest.startsWith(QLatin1Char('\\'))) rest.prepend(QLatin1Char('\\'));
+    // Keep a trailing separator the caller gave ("C:\KVT\").
+    if ((path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) &&
+        !rest.endsWith(QLatin1Char('\\')))
+        rest += QLatin1Char('\\');
+    return drive + rest;
+}
+
+} // namespace vb

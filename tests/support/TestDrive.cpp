@@ -1,0 +1,48 @@
+#include "TestDrive.h"
+
+#include "platform/DialogScript.h"
+#include "platform/Runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarnwick::test {
+
+void DriveTest::SetUp() {
+    ASSERT_TRUE(drive_.isValid());
+    qputenv("TARNWICK_DRIVE_C", drive_.path().toUtf8());
+    QDir(drive_.path()).mkpath(QStringLiteral("WINDOWS/SYSTEM32"));
+    vb::DialogScript::Reset();
+    endCalls_ = 0;
+    vb::SetEndHook([this] { ++endCalls_; });
+}
+
+void DriveTest::TearDown() {
+    EXPECT_EQ(vb::DialogScript::Pending(), 0) << "scripted answers left unused";
+    vb::DialogScript::Reset();
+    vb::SetEndHook(nullptr);
+    qunsetenv("TARNWICK_DRIVE_C");
+}
+
+QString DriveTest::Host(const QString& relativeToDriveC) const {
+    QString rest = relativeToDriveC;
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return drive_.path() + QLatin1Char('/') + rest;
+}
+
+void DriveTest::WriteFile(const QString& relativeToDriveC, const QByteArray& bytes) const {
+    const QString path = Host(relativeToDriveC);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray DriveTest::ReadFile(const QString& relativeToDriveC) const {
+    QFile file(Host(relativeToDriveC));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+} // namespace tarnwick::test

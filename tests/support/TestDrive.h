@@ -1,0 +1,26 @@
+#pragma once
+// A fixture that gives each test its own empty drive C: folder (with the
+// Windows folder in it), a fresh dialog script, and an observable End().
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tarnwick::test {
+
+class DriveTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The host path of a Windows-form path on the test's drive ("C:\KVT" -> ".../KVT").
+    QString Host(const QString& relativeToDriveC) const;
+    // Writes bytes to a file on the test's drive, making its folders.
+    void WriteFile(const QString& relativeToDriveC, const QByteArray& bytes) const;
+    QByteArray ReadFile(const QString& relativeToDriveC) const;
+
+    QTemporaryDir drive_;
+    int endCalls_ = 0;
+};
+
+} // namespace tarnwick::test

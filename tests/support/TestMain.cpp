@@ -1,0 +1,16 @@
+// The main() of every test runner: the program's application object,
+// headless, with every box and dialog scripted.
+
+#include "platform/Application.h"
+#include "platform/DialogScript.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    vb::Application app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    vb::DialogScript::Start(
+        [](const QString& what) { ADD_FAILURE() << "Dialog script: " << what.toStdString(); });
+    return RUN_ALL_TESTS();
+}
