@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, lays out the drive folder when pieces of it
+# are missing, and starts Tarnwick. Arguments are passed to the program
+# (for example /F C:\KVT\DATA\KVT.MDB).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+cmake --build build --target drive
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display is attached: starting Tarnwick under Xvfb."
+    exec xvfb-run -a build/bin/tarnwick "$@"
+fi
+exec build/bin/tarnwick "$@"

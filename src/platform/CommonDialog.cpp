@@ -1,0 +1,88 @@
+#include "CommonDialog.h"
+
+#include "DialogScript.h"
+#include "VbError.h"
+#include "WinPath.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace vb {
+
+namespace {
+
+// "Ledgerlys (*.mdb)|*.mdb|XML|*.xml" -> Qt's "Ledgerlys (*.mdb) (*.mdb)", "XML (*.xml)".
+QStringList QtFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.simplified());
+    }
+    return filters;
+}
+
+QString ExistingHostFolder(const QString& windowsFolder) {
+    if (windowsFolder.isEmpty()) return {};
+    try {
+        const QString host = ToHost(windowsFolder);
+        if (QFileInfo(host).isDir()) return host;
+    } catch (const VbError&) {
+        // an unavailable drive: the dialog starts where it would anyway
+    }
+    return {};
+}
+
+} // namespace
+
+void CommonDialog::ShowOpen() { Show(false); }
+void CommonDialog::ShowSave() { Show(true); }
+
+void CommonDialog::Show(bool save) {
+    const DialogKind kind = save ? DialogKind::SaveFile : DialogKind::OpenFile;
+    if (DialogScript::Active()) {
+        const ScriptedAnswer answer = DialogScript::Next({kind, DialogTitle, DialogTitle, 0});
+        if (answer.cancel) {
+            if (CancelError) Raise(ErrNo::DialogCancelled);
+            return;
+        }
+        FileName = ToWindows(answer.fileName);
+        return;
+    }
+
+    QFileDialog dialog(QApplication::activeWindow(), DialogTitle);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Opening accepts a name that does not exist yet: new files are named this way.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    const QStringList filters = QtFilters(Filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(std::max(FilterIndex, 1) - 1, filters.first()));
+    }
+    if (!DefaultExt.isEmpty()) dialog.setDefaultSuffix(DefaultExt);
+
+    QString folder = ExistingHostFolder(InitDir);
+    QString name = FileName;
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('\\'));
+    if (slash >= 0) {
+        if (folder.isEmpty()) folder = ExistingHostFolder(name.left(slash + 1));
+        name = name.mid(slash + 1);
+    }
+    if (!folder.isEmpty()) dialog.setDirectory(folder);
+    if (!name.isEmpty()) dialog.selectFile(name);
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        if (CancelError) Raise(ErrNo::DialogCancelled);
+        return;
+    }
+    FileName = ToWindows(dialog.selectedFiles().first());
+    if (!filters.isEmpty())
+        FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+}
+
+} // namespace vb

@@ -1,0 +1,194 @@
+// The window base: load on first reference, Activate only between the
+// program's own windows, QueryUnload that may refuse, the registry, modal
+// Show under a script, and geometry in twips.
+
+#include "platform/DialogScript.h"
+#include "platform/Form.h"
+#include "platform/MsgBox.h"
+#include "support/TestDrive.h"
+
+#include <QCoreApplication>
+
+using tarnwick::test::DriveTest;
+using vb::Forms;
+
+namespace {
+
+// Every window event, in order, across the test windows.
+QStringList& Events() {
+    static QStringList events;
+    return events;
+}
+
+class RecordingForm : public vb::Form {
+    Q_OBJECT
+public:
+    explicit RecordingForm(const QString& name) : vb::Form(name) {}
+    int refuseQueryUnload = 0;
+    int lastUnloadMode = -1;
+
+protected:
+    void Form_Load() override { Events() << Name() + ".Load"; }
+    void Form_Activate() override { Events() << Name() + ".Activate"; }
+    void Form_QueryUnload(int& cancel, int mode) override {
+        Events() << Name() + ".QueryUnload";
+        lastUnloadMode = mode;
+        cancel = refuseQueryUnload;
+    }
+    void Form_Unload(int&) override { Events() << Name() + ".Unload"; }
+    void Form_Terminate() override { Events() << Name() + ".Terminate"; }
+};
+
+class frmFirst : public RecordingForm {
+    Q_OBJECT
+public:
+    frmFirst() : RecordingForm(QStringLiteral("frmFirst")) {}
+};
+
+class frmSecond : public RecordingForm {
+    Q_OBJECT
+public:
+    frmSecond() : RecordingForm(QStringLiteral("frmSecond")) {}
+};
+
+// A main window's way of closing: its QueryUnload unloads every window, itself included.
+class frmCloser : public RecordingForm {
+    Q_OBJECT
+public:
+    frmCloser() : RecordingForm(QStringLiteral("frmCloser")) {}
+
+protected:
+    void Form_QueryUnload(int& cancel, int mode) override {
+        RecordingForm::Form_QueryUnload(cancel, mode);
+        Forms::UnloadAll();
+    }
+};
+
+class FormTest : public DriveTest {
+protected:
+    void SetUp() override {
+        DriveTest::SetUp();
+        Events().clear();
+    }
+    void TearDown() override {
+        Forms::UnloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DriveTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(FormTest, AWindowLoadsOnFirstReferenceAndStaysHidden) {
+    frmFirst& first = Forms::Get<frmFirst>();
+    EXPECT_EQ(&Forms::Get<frmFirst>(), &first) << "a second reference finds the same window";
+    EXPECT_EQ(Events(), QStringList{"frmFirst.Load"});
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_EQ(Forms::Count(), 1);
+    EXPECT_EQ(Forms::Find<frmSecond>(), nullptr) << "Find never loads";
+}
+
+TEST_F(FormTest, UnloadRunsQueryUnloadUnloadAndTerminateAndTheNextReferenceIsNew) {
+    frmFirst& first = Forms::Get<frmFirst>();
+    first.Show();
+    Events().clear();
+    EXPECT_TRUE(first.Unload());
+    EXPECT_EQ(Events(), (QStringList{"frmFirst.QueryUnload", "frmFirst.Unload", "frmFirst.Terminate"}));
+    EXPECT_EQ(Forms::Count(), 0);
+    EXPECT_EQ(Forms::Find<frmFirst>(), nullptr);
+
+    Events().clear();
+    Forms::Get<frmFirst>();
+    EXPECT_EQ(Events(), QStringList{"frmFirst.Load"}) << "a later reference loads it anew";
+}
+
+TEST_F(FormTest, QueryUnloadMayRefuseFromCodeAndFromTheCloseBox) {
+    frmFirst& first = Forms::Get<frmFirst>();
+    first.Show();
+    first.refuseQueryUnload = 1;
+    EXPECT_FALSE(first.Unload());
+    EXPECT_EQ(first.lastUnloadMode, vb::vbFormCode);
+    EXPECT_FALSE(first.close()) << "the close box is refused as well";
+    EXPECT_EQ(first.lastUnloadMode, vb::vbFormControlMenu);
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_EQ(Forms::Count(), 1);
+
+    first.refuseQueryUnload = 0;
+    EXPECT_TRUE(first.close());
+    EXPECT_EQ(Forms::Count(), 0);
+}
+
+TEST_F(FormTest, UnloadByNameAndUnloadAll) {
+    Forms::Get<frmFirst>();
+    Forms::Get<frmSecond>();
+    Forms::UnloadByName(QStringLiteral("  FRMSECOND "));
+    EXPECT_EQ(Forms::Find<frmSecond>(), nullptr);
+    EXPECT_NE(Forms::Find<frmFirst>(), nullptr);
+
+    Forms::Get<frmSecond>();
+    Events().clear();
+    Forms::UnloadAll();
+    EXPECT_EQ(Forms::Count(), 0);
+    EXPECT_EQ(Events().filter(".Unload"), (QStringList{"frmFirst.Unload", "frmSecond.Unload"}))
+        << "in the order they were loaded";
+}
+
+TEST_F(FormTest, UnloadingAllFromInsideAQueryUnloadUnloadsTheCallerOnce) {
+    frmCloser& closer = Forms::Get<frmCloser>();
+    Forms::Get<frmSecond>();
+    Events().clear();
+    EXPECT_TRUE(closer.Unload());
+    EXPECT_EQ(Forms::Count(), 0);
+    EXPECT_EQ(Events(), (QStringList{"frmCloser.QueryUnload", "frmSecond.QueryUnload",
+                                     "frmSecond.Unload", "frmSecond.Terminate", "frmCloser.Unload",
+                                     "frmCloser.Terminate"}));
+}
+
+TEST_F(FormTest, ActivateFiresWhenActivationMovesBetweenTheProgramsWindows) {
+    frmFirst& first = Forms::Get<frmFirst>();
+    frmSecond& second = Forms::Get<frmSecond>();
+    Events().clear();
+    first.Show();
+    first.Show(); // showing it again is no move
+    second.Show();
+    // A message box that closes gives activation back to the same window: no Activate.
+    vb::DialogScript::Answer(vb::vbOK);
+    vb::MsgBox("note");
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&second, &activate);
+    QCoreApplication::sendEvent(&first, &activate);
+    EXPECT_EQ(Events(),
+              (QStringList{"frmFirst.Activate", "frmSecond.Activate", "frmFirst.Activate"}));
+}
+
+TEST_F(FormTest, AModalShowIsDrivenByTheScriptAndActivatesTheCallerAfterwards) {
+    frmFirst& first = Forms::Get<frmFirst>();
+    first.Show();
+    Events().clear();
+    bool driven = false;
+    vb::DialogScript::DriveForm(QStringLiteral("frmSecond"), [&](QWidget& window) {
+        EXPECT_EQ(&window, Forms::Find<frmSecond>());
+        driven = true;
+        static_cast<frmSecond&>(window).Hide();
+    });
+    Forms::Get<frmSecond>().Show(vb::vbModal);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(Events(),
+              (QStringList{"frmSecond.Load", "frmSecond.Activate", "frmFirst.Activate"}));
+}
+
+TEST_F(FormTest, GeometryIsInTwips) {
+    frmFirst& first = Forms::Get<frmFirst>();
+    first.setLeft(0);
+    first.setTop(0);
+    first.setWidth(17375);
+    first.setHeight(6000);
+    EXPECT_NEAR(first.Width(), 17375, 15);
+    EXPECT_NEAR(first.Height(), 6000, 15);
+    first.setLeft(1500);
+    first.setTop(750);
+    EXPECT_EQ(first.Left(), 1500);
+    EXPECT_EQ(first.Top(), 750);
+}
+
+#include "FormTest.moc"
