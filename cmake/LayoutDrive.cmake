@@ -1,12 +1,21 @@
 # Lays out a drive C: folder for the program: the folders of a working
 # install and the default settings. Run as
-#   cmake -DDRIVE=<folder> -DDATA=<source data folder> -P LayoutDrive.cmake
-# Pieces that already exist are left alone, so a person's settings and
-# Ledgerly files are never replaced.
+#   cmake [-DDRIVE=<folder>] -DDATA=<source data folder> -P LayoutDrive.cmake
+# Without DRIVE it is the program's own: TARNWICK_DRIVE_C, else
+# ~/.local/share/tarnwick/drive_c. Pieces that already exist are left alone,
+# so a person's settings and Ledgerly files are never replaced.
 
-if(NOT DRIVE OR NOT DATA)
-    message(FATAL_ERROR "LayoutDrive.cmake needs -DDRIVE=<folder> and -DDATA=<folder>")
+if(NOT DATA)
+    message(FATAL_ERROR "LayoutDrive.cmake needs -DDATA=<folder>")
 endif()
+if(NOT DRIVE)
+    if(DEFINED ENV{TARNWICK_DRIVE_C} AND NOT "$ENV{TARNWICK_DRIVE_C}" STREQUAL "")
+        set(DRIVE "$ENV{TARNWICK_DRIVE_C}")
+    else()
+        set(DRIVE "$ENV{HOME}/.local/share/tarnwick/drive_c")
+    endif()
+endif()
+message(STATUS "Drive C: is ${DRIVE}")
 
 foreach(folder KVT KVT/DATA Appraise WINDOWS WINDOWS/SYSTEM32)
     file(MAKE_DIRECTORY "${DRIVE}/${folder}")

@@ -2,6 +2,7 @@
 // The program's run time: ending at once, pending events, and the dispatcher
 // through which every event handler runs.
 
+#include <QObject>
 #include <functional>
 
 namespace vb {
@@ -23,5 +24,15 @@ void DoEvents();
 // Runs an event handler. An error that escapes it is shown in a message box
 // (number and description, the application's title) and the program goes on.
 void Dispatch(const std::function<void()>& handler);
+
+// Connects a control's signal to an event handler that runs through Dispatch.
+// The signal's arguments are not passed on: a handler of an indexed control
+// captures its index.
+template <class Sender, class Signal>
+QMetaObject::Connection OnEvent(Sender* sender, Signal signal, QObject* context,
+                                std::function<void()> handler) {
+    return QObject::connect(sender, signal, context,
+                            [handler = std::move(handler)] { Dispatch(handler); });
+}
 
 } // namespace vb

@@ -7,6 +7,8 @@
 #include "platform/VbError.h"
 #include "support/TestDrive.h"
 
+#include <QPushButton>
+
 using tarnwick::test::DriveTest;
 using vb::DialogScript;
 
@@ -30,15 +32,26 @@ TEST_F(DialogTest, AMessageBoxTakesTheScriptedAnswerAndIsRecorded) {
 
 TEST_F(DialogTest, AnEscapedErrorIsShownAndTheProgramGoesOn) {
     DialogScript::Answer(vb::vbOK);
-    bool after = false;
-    vb::Dispatch([] { vb::Raise(76); });
-    after = true;
-    EXPECT_TRUE(after);
+    EXPECT_NO_THROW(vb::Dispatch([] { vb::Raise(76); }));
     const auto shown = DialogScript::Shown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, "Run-time error '76':\r\n\r\nPath not found");
     EXPECT_EQ(shown[0].title, "Tarnwick");
     EXPECT_EQ(vb::Err().Number, 76);
+}
+
+TEST_F(DialogTest, AnErrorEscapingAButtonsClickIsShownAndTheButtonStillWorks) {
+    QPushButton button;
+    int clicks = 0;
+    vb::OnEvent(&button, &QPushButton::clicked, &button, [&] {
+        ++clicks;
+        vb::Raise(53);
+    });
+    DialogScript::Answer(vb::vbOK, "File not found");
+    DialogScript::Answer(vb::vbOK, "File not found");
+    button.click();
+    button.click();
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(DialogTest, TheFileDialogAnswersAWindowsPathAndKeepsItsSettings) {
