@@ -6,9 +6,9 @@
 
 #include "platform/ErrorTrap.h"
 
-#include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <QString>
 #include <utility>
 
 // The name of the procedure most recently entered; never restored on exit.

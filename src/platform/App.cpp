@@ -13,9 +13,13 @@ QStringList& Arguments() {
 }
 } // namespace
 
-void SetCommandLine(const QStringList& arguments) { Arguments() = arguments; }
+void SetCommandLine(const QStringList& arguments) {
+    Arguments() = arguments;
+}
 
-QString Command() { return Arguments().join(QLatin1Char(' ')); }
+QString Command() {
+    return Arguments().join(QLatin1Char(' '));
+}
 
 QString Path() {
     QString folder = ToWindows(QCoreApplication::applicationDirPath());
@@ -23,10 +27,20 @@ QString Path() {
     return folder;
 }
 
-QString Title() { return QStringLiteral("Tarnwick"); }
-QString EXEName() { return QStringLiteral("tarnwick"); }
-int Major() { return TARNWICK_VERSION_MAJOR; }
-int Minor() { return TARNWICK_VERSION_MINOR; }
-int Revision() { return TARNWICK_VERSION_PATCH; }
+QString Title() {
+    return QStringLiteral("Tarnwick");
+}
+QString EXEName() {
+    return QStringLiteral("tarnwick");
+}
+int Major() {
+    return TARNWICK_VERSION_MAJOR;
+}
+int Minor() {
+    return TARNWICK_VERSION_MINOR;
+}
+int Revision() {
+    return TARNWICK_VERSION_PATCH;
+}
 
 } // namespace vb::App

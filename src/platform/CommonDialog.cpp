@@ -38,8 +38,12 @@ QString ExistingHostFolder(const QString& windowsFolder) {
 
 } // namespace
 
-void CommonDialog::ShowOpen() { Show(false); }
-void CommonDialog::ShowSave() { Show(true); }
+void CommonDialog::ShowOpen() {
+    Show(false);
+}
+void CommonDialog::ShowSave() {
+    Show(true);
+}
 
 void CommonDialog::Show(bool save) {
     const DialogKind kind = save ? DialogKind::SaveFile : DialogKind::OpenFile;

@@ -12,11 +12,11 @@ class CommonDialog {
 public:
     bool CancelError = false; // cancelling raises 32755
     QString DialogTitle;
-    QString Filter;           // "Ledgerlys (*.mdb)|*.mdb|All (*.*)|*.*"
-    int FilterIndex = 1;      // the filter chosen, counted from 1
-    QString InitDir;          // Windows form
-    QString FileName;         // Windows form; the full path after Show
-    QString DefaultExt;       // added to a name typed without an extension
+    QString Filter;      // "Ledgerlys (*.mdb)|*.mdb|All (*.*)|*.*"
+    int FilterIndex = 1; // the filter chosen, counted from 1
+    QString InitDir;     // Windows form
+    QString FileName;    // Windows form; the full path after Show
+    QString DefaultExt;  // added to a name typed without an extension
 
     void ShowOpen();
     void ShowSave();

@@ -49,7 +49,9 @@ void DialogScript::Stop() {
     State().onUnexpected = nullptr;
 }
 
-bool DialogScript::Active() { return State().active; }
+bool DialogScript::Active() {
+    return State().active;
+}
 
 void DialogScript::Answer(int button, const QString& expectText) {
     ScriptedAnswer answer;
@@ -98,9 +100,13 @@ ScriptedAnswer DialogScript::Next(const ShownDialog& shown) {
     return answer;
 }
 
-int DialogScript::Pending() { return static_cast<int>(State().answers.size()); }
+int DialogScript::Pending() {
+    return static_cast<int>(State().answers.size());
+}
 
-QList<ShownDialog> DialogScript::Shown() { return State().shown; }
+QList<ShownDialog> DialogScript::Shown() {
+    return State().shown;
+}
 
 void DialogScript::Reset() {
     State().answers.clear();

@@ -7,9 +7,9 @@
 // expect reports through the script's failure callback and throws
 // UnexpectedDialog, so that the code under test stops there.
 
+#include <functional>
 #include <QList>
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -27,12 +27,12 @@ struct ShownDialog {
 
 struct ScriptedAnswer {
     DialogKind kind = DialogKind::MessageBox;
-    int button = 0;          // a box: the answer (vbOK, vbYes, ...)
-    QString fileName;        // a file dialog: the name chosen
-    bool cancel = false;     // a file dialog: cancelled
-    QString formName;        // a modal window: its name
+    int button = 0;                      // a box: the answer (vbOK, vbYes, ...)
+    QString fileName;                    // a file dialog: the name chosen
+    bool cancel = false;                 // a file dialog: cancelled
+    QString formName;                    // a modal window: its name
     std::function<void(QWidget&)> drive; // a modal window: what the user does while it is up
-    QString expectText;      // when set, the box's prompt must contain it
+    QString expectText;                  // when set, the box's prompt must contain it
 };
 
 // Raised when a box or dialog appears that the script did not expect.

@@ -32,15 +32,29 @@ Form::Form(const QString& name) : client_(new QWidget(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-Form::~Form() { Forms::Remove(this); }
+Form::~Form() {
+    Forms::Remove(this);
+}
 
-double Form::Top() const { return PixelsToTwips(frameGeometry().top()); }
-double Form::Left() const { return PixelsToTwips(frameGeometry().left()); }
-double Form::Width() const { return PixelsToTwips(frameGeometry().width()); }
-double Form::Height() const { return PixelsToTwips(frameGeometry().height()); }
+double Form::Top() const {
+    return PixelsToTwips(frameGeometry().top());
+}
+double Form::Left() const {
+    return PixelsToTwips(frameGeometry().left());
+}
+double Form::Width() const {
+    return PixelsToTwips(frameGeometry().width());
+}
+double Form::Height() const {
+    return PixelsToTwips(frameGeometry().height());
+}
 
-void Form::setTop(double twips) { move(frameGeometry().left(), TwipsToPixels(twips)); }
-void Form::setLeft(double twips) { move(TwipsToPixels(twips), frameGeometry().top()); }
+void Form::setTop(double twips) {
+    move(frameGeometry().left(), TwipsToPixels(twips));
+}
+void Form::setLeft(double twips) {
+    move(TwipsToPixels(twips), frameGeometry().top());
+}
 void Form::setWidth(double twips) {
     const int frame = frameGeometry().width() - geometry().width();
     resize(std::max(1, TwipsToPixels(twips) - frame), geometry().height());
@@ -133,12 +147,18 @@ void Form::closeEvent(QCloseEvent* event) {
     // The close box: the window decides through QueryUnload whether it goes.
     bool unloaded = true;
     Dispatch([&] { unloaded = Unload(vbFormControlMenu); });
-    if (unloaded) event->accept();
-    else event->ignore();
+    if (unloaded)
+        event->accept();
+    else
+        event->ignore();
 }
 
-QList<Form*> Forms::All() { return Registry(); }
-int Forms::Count() { return static_cast<int>(Registry().size()); }
+QList<Form*> Forms::All() {
+    return Registry();
+}
+int Forms::Count() {
+    return static_cast<int>(Registry().size());
+}
 
 void Forms::UnloadByName(const QString& name) {
     const QString wanted = name.trimmed();
@@ -152,9 +172,13 @@ void Forms::UnloadAll() {
         if (Registry().contains(form)) form->Unload();
 }
 
-void Forms::SetOnEmpty(std::function<void()> onEmpty) { OnEmpty() = std::move(onEmpty); }
+void Forms::SetOnEmpty(std::function<void()> onEmpty) {
+    OnEmpty() = std::move(onEmpty);
+}
 
-void Forms::Register(Form* form) { Registry().append(form); }
+void Forms::Register(Form* form) {
+    Registry().append(form);
+}
 
 void Forms::Remove(Form* form) {
     if (!Registry().removeOne(form)) return;

@@ -15,10 +15,10 @@
 //  - Top, Left, Width and Height are in twips, of the whole window.
 // Controls are placed absolutely (twips) on the client area.
 
+#include <functional>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <functional>
 
 class QEventLoop;
 

@@ -34,11 +34,12 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(int style) {
     case vbOKCancel:
         return {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
     case vbAbortRetryIgnore:
-        return {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry},
+        return {{QMessageBox::Abort, vbAbort},
+                {QMessageBox::Retry, vbRetry},
                 {QMessageBox::Ignore, vbIgnore}};
     case vbYesNoCancel:
-        return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo},
-                {QMessageBox::Cancel, vbCancel}};
+        return {
+            {QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
     case vbYesNo:
         return {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
     case vbRetryCancel:
@@ -62,7 +63,8 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
 
     const auto choices = ButtonsOf(buttons);
     std::vector<std::pair<QAbstractButton*, int>> added;
-    for (const auto& [standard, answer] : choices) added.emplace_back(box.addButton(standard), answer);
+    for (const auto& [standard, answer] : choices)
+        added.emplace_back(box.addButton(standard), answer);
     const size_t defaultIndex = (buttons & vbDefaultButton3)   ? 2
                                 : (buttons & vbDefaultButton2) ? 1
                                                                : 0;
@@ -71,7 +73,8 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     // Escape answers Cancel where there is one, OK on a lone OK button, and
     // nothing on Yes/No and Abort/Retry/Ignore boxes, as on the platform.
     for (const auto& [button, answer] : added)
-        if (answer == vbCancel || (answer == vbOK && added.size() == 1)) box.setEscapeButton(button);
+        if (answer == vbCancel || (answer == vbOK && added.size() == 1))
+            box.setEscapeButton(button);
 
     box.exec();
     for (const auto& [button, answer] : added)

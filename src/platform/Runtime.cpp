@@ -4,9 +4,9 @@
 #include "MsgBox.h"
 #include "VbError.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <QCoreApplication>
 
 namespace vb {
 
@@ -17,7 +17,9 @@ std::function<void()>& EndHook() {
 }
 } // namespace
 
-void SetEndHook(std::function<void()> hook) { EndHook() = std::move(hook); }
+void SetEndHook(std::function<void()> hook) {
+    EndHook() = std::move(hook);
+}
 
 void End() {
     if (EndHook()) {
@@ -28,7 +30,9 @@ void End() {
     std::_Exit(0);
 }
 
-void DoEvents() { QCoreApplication::processEvents(); }
+void DoEvents() {
+    QCoreApplication::processEvents();
+}
 
 void Dispatch(const std::function<void()>& handler) {
     try {
@@ -40,8 +44,9 @@ void Dispatch(const std::function<void()>& handler) {
                    .arg(error.description()),
                vbCritical, App::Title());
     } catch (const std::exception& error) {
-        MsgBox(QStringLiteral("Run-time error:\r\n\r\n%1").arg(QString::fromLocal8Bit(error.what())),
-               vbCritical, App::Title());
+        MsgBox(
+            QStringLiteral("Run-time error:\r\n\r\n%1").arg(QString::fromLocal8Bit(error.what())),
+            vbCritical, App::Title());
     }
 }
 

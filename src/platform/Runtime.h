@@ -2,8 +2,8 @@
 // The program's run time: ending at once, pending events, and the dispatcher
 // through which every event handler runs.
 
-#include <QObject>
 #include <functional>
+#include <QObject>
 
 namespace vb {
 

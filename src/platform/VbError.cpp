@@ -41,7 +41,8 @@ QString ErrorDescription(long number) {
         {-2147217887, "Multiple-step operation generated errors. Check each status value"},
         {-2147467259, "Unspecified error"},
     };
-    if (auto it = texts.constFind(number); it != texts.constEnd()) return QString::fromLatin1(it.value());
+    if (auto it = texts.constFind(number); it != texts.constEnd())
+        return QString::fromLatin1(it.value());
     return QStringLiteral("Application-defined or object-defined error");
 }
 
@@ -61,7 +62,9 @@ void ErrObject::Set(const VbError& e) {
     Source = e.source();
 }
 
-void ErrObject::Raise() const { throw VbError(Number, Description, Source); }
+void ErrObject::Raise() const {
+    throw VbError(Number, Description, Source);
+}
 
 ErrObject& Err() {
     static ErrObject current;

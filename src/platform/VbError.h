@@ -3,8 +3,8 @@
 // source, raised as a C++ exception and remembered as the current error
 // (the Err object) whenever a trap catches it.
 
-#include <QString>
 #include <exception>
+#include <QString>
 #include <string>
 
 namespace vb {

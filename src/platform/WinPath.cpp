@@ -29,8 +29,9 @@ QString HostRootOfDrive(QChar letter) {
 // Appends one component to a host folder, matching an existing entry without
 // regard to case when there is no exact match.
 QString ResolveComponent(const QString& folder, const QString& component, bool& stillResolving) {
-    const QString joined = folder.endsWith(QLatin1Char('/')) ? folder + component
-                                                               : folder + QLatin1Char('/') + component;
+    const QString joined = folder.endsWith(QLatin1Char('/'))
+                               ? folder + component
+                               : folder + QLatin1Char('/') + component;
     if (!stillResolving || QFileInfo::exists(joined)) return joined;
     const QDir dir(folder);
     const QStringList entries =
@@ -54,7 +55,9 @@ QString DriveCRoot() {
     return root;
 }
 
-QString CurrentDrive() { return ToWindows(QDir::currentPath()).left(2); }
+QString CurrentDrive() {
+    return ToWindows(QDir::currentPath()).left(2);
+}
 
 QString ToHost(const QString& path) {
     QString rest = path;
@@ -64,13 +67,16 @@ QString ToHost(const QString& path) {
     if (HasDriveLetter(rest)) {
         base = HostRootOfDrive(rest[0]);
         rest = rest.mid(2);
+    } else if (path.startsWith(QLatin1Char('/'))) {
+        base = QStringLiteral("/"); // a host path, however many slashes it begins with
     } else if (rest.startsWith(QStringLiteral("\\\\"))) {
         Raise(ErrNo::DeviceUnavailable); // network shares are not reachable here
     } else if (rest.startsWith(QLatin1Char('\\'))) {
-        base = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/")
-                                                 : HostRootOfDrive(CurrentDrive()[0]);
+        base = HostRootOfDrive(CurrentDrive()[0]);
     } else {
-        base = QDir::currentPath();
+        // Relative to the current folder, taken in its Windows form so that ".."
+        // climbs out of it and stops at the root of its drive.
+        return ToHost(ToWindows(QDir::currentPath()) + QLatin1Char('\\') + rest);
     }
 
     QStringList parts;
@@ -85,7 +91,8 @@ QString ToHost(const QString& path) {
 
     QString host = base;
     bool stillResolving = true;
-    for (const QString& component : parts) host = ResolveComponent(host, component, stillResolving);
+    for (const QString& component : parts)
+        host = ResolveComponent(host, component, stillResolving);
     return host;
 }
 
@@ -95,7 +102,11 @@ QString ToWindows(const QString& path) {
         windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
         return windows;
     }
-    if (path.startsWith(QLatin1Char('\\'))) return CurrentDrive() + path;
+    if (path.startsWith(QLatin1Char('\\'))) {
+        QString windows = CurrentDrive() + path;
+        windows.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        return windows;
+    }
 
     const QString host = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     const QString root = DriveCRoot();

@@ -90,8 +90,7 @@ TEST_F(ErrReportTest, TheModuleNameIsTrimmed) {
     ErrContext = QStringLiteral("  CkRSlash  ");
     DialogScript::Answer(vb::vbAbort);
     EXPECT_EQ(ErrReport(61), vb::Leave);
-    EXPECT_EQ(DialogScript::Shown().value(0).text,
-              "Disk full.\r\nError # 61 in module CkRSlash.");
+    EXPECT_EQ(DialogScript::Shown().value(0).text, "Disk full.\r\nError # 61 in module CkRSlash.");
 }
 
 TEST_F(ErrReportTest, ALockedDatabaseShowsTheCorruptTextOnceAndEndsTheProgram) {

@@ -2,8 +2,8 @@
 // program's own windows, QueryUnload that may refuse, the registry, modal
 // Show under a script, and geometry in twips.
 
-#include "platform/DialogScript.h"
 #include "platform/Form.h"
+#include "platform/DialogScript.h"
 #include "platform/MsgBox.h"
 #include "support/TestDrive.h"
 
@@ -93,7 +93,8 @@ TEST_F(FormTest, UnloadRunsQueryUnloadUnloadAndTerminateAndTheNextReferenceIsNew
     first.Show();
     Events().clear();
     EXPECT_TRUE(first.Unload());
-    EXPECT_EQ(Events(), (QStringList{"frmFirst.QueryUnload", "frmFirst.Unload", "frmFirst.Terminate"}));
+    EXPECT_EQ(Events(),
+              (QStringList{"frmFirst.QueryUnload", "frmFirst.Unload", "frmFirst.Terminate"}));
     EXPECT_EQ(Forms::Count(), 0);
     EXPECT_EQ(Forms::Find<frmFirst>(), nullptr);
 
@@ -139,9 +140,9 @@ TEST_F(FormTest, UnloadingAllFromInsideAQueryUnloadUnloadsTheCallerOnce) {
     Events().clear();
     EXPECT_TRUE(closer.Unload());
     EXPECT_EQ(Forms::Count(), 0);
-    EXPECT_EQ(Events(), (QStringList{"frmCloser.QueryUnload", "frmSecond.QueryUnload",
-                                     "frmSecond.Unload", "frmSecond.Terminate", "frmCloser.Unload",
-                                     "frmCloser.Terminate"}));
+    EXPECT_EQ(Events(),
+              (QStringList{"frmCloser.QueryUnload", "frmSecond.QueryUnload", "frmSecond.Unload",
+                           "frmSecond.Terminate", "frmCloser.Unload", "frmCloser.Terminate"}));
 }
 
 TEST_F(FormTest, ActivateFiresWhenActivationMovesBetweenTheProgramsWindows) {
@@ -173,8 +174,7 @@ TEST_F(FormTest, AModalShowIsDrivenByTheScriptAndActivatesTheCallerAfterwards) {
     });
     Forms::Get<frmSecond>().Show(vb::vbModal);
     EXPECT_TRUE(driven);
-    EXPECT_EQ(Events(),
-              (QStringList{"frmSecond.Load", "frmSecond.Activate", "frmFirst.Activate"}));
+    EXPECT_EQ(Events(), (QStringList{"frmSecond.Load", "frmSecond.Activate", "frmFirst.Activate"}));
 }
 
 TEST_F(FormTest, GeometryIsInTwips) {

@@ -2,9 +2,9 @@
 // A fixture that gives each test its own empty drive C: folder (with the
 // Windows folder in it), a fresh dialog script, and an observable End().
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace tarnwick::test {
 

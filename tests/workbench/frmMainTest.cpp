@@ -1,8 +1,8 @@
 // The main window as it stands: a real window of the program whose caption names it.
 
+#include "workbench/frmMain.h"
 #include "platform/Form.h"
 #include "support/TestDrive.h"
-#include "workbench/frmMain.h"
 
 #include <QCoreApplication>
 

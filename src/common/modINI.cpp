@@ -1,0 +1,73 @@
+#include "modINI.h"
+
+#include "platform/Profile.h"
+#include "platform/VbError.h"
+#include "platform/VbFile.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int BufferStep = 256;
+
+// Trims blanks only, as the program's own trimming does.
+QString TrimSpaces(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString ListKey(const QString& prefix, int number) {
+    return TrimSpaces(prefix) + QString::number(number);
+}
+
+} // namespace
+
+QString INIRead(const QString& file, const QString& section, const QString& key,
+                const QString& defaultValue) {
+    // The buffer size is a 16-bit count: growing past 32,512 overflows.
+    int size = BufferStep;
+    for (;;) {
+        int copied = 0;
+        const QString value =
+            vb::GetPrivateProfileString(section, key, defaultValue, size, file, &copied);
+        // A value that filled the buffer may have been cut: read it again with a larger one.
+        if (copied != size - 1) return value.left(copied);
+        if (size + BufferStep > std::numeric_limits<int16_t>::max()) vb::Raise(vb::ErrNo::Overflow);
+        size += BufferStep;
+    }
+}
+
+void INIWrite(const QString& file, const QString& section, const QString& key,
+              const QString& value) {
+    vb::WritePrivateProfileString(section, key, value, file);
+}
+
+void INIDeleteSection(const QString& file, const QString& section) {
+    vb::WritePrivateProfileString(section, std::nullopt, std::nullopt, file);
+}
+
+bool INIListHasValue(const QString& file, const QString& section, const QString& prefix,
+                     const QString& value) {
+    if (vb::Dir(file).isEmpty()) return false;
+    const QString sought = TrimSpaces(value);
+    for (int number = 1;; ++number) {
+        const QString entry = TrimSpaces(INIRead(file, section, ListKey(prefix, number), {}));
+        if (entry.isEmpty()) return false; // the end of the list
+        if (entry == sought) return true;
+    }
+}
+
+int16_t INIListNextFree(const QString& file, const QString& section, const QString& prefix,
+                        int16_t first) {
+    if (vb::Dir(file).isEmpty()) return 0;
+    for (int number = first;; ++number) {
+        if (number > std::numeric_limits<int16_t>::max()) vb::Raise(vb::ErrNo::Overflow);
+        if (TrimSpaces(INIRead(file, section, ListKey(prefix, number), {})).isEmpty())
+            return static_cast<int16_t>(number);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The program's INI helpers over the profile functions. None of them traps
+// an error: what is raised reaches the caller.
+
+#include <cstdint>
+#include <QString>
+
+// The value of a key, or the default when the file, the section or the key is
+// missing. Reads with a buffer grown 256 characters at a time; a value too long
+// for the largest buffer (32,512 characters) raises 6 (overflow).
+QString INIRead(const QString& file, const QString& section, const QString& key,
+                const QString& defaultValue);
+
+// Writes a key; a write that fails (a missing folder) does nothing.
+void INIWrite(const QString& file, const QString& section, const QString& key,
+              const QString& value);
+
+void INIDeleteSection(const QString& file, const QString& section);
+
+// A numbered list is the keys prefix1, prefix2, ... up to the first that reads
+// empty. Whether one of them holds the value (both trimmed, case counts);
+// false when the file does not exist, which is not created.
+bool INIListHasValue(const QString& file, const QString& section, const QString& prefix,
+                     const QString& value);
+
+// The first number from `first` upward whose key reads empty; 0 when the file
+// does not exist, which is not created.
+int16_t INIListNextFree(const QString& file, const QString& section, const QString& prefix,
+                        int16_t first);

@@ -1,0 +1,236 @@
+#include "Profile.h"
+
+#include "Cp1252.h"
+#include "VbError.h"
+#include "WinEnv.h"
+#include "WinPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace vb {
+
+namespace {
+
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+QString TrimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString TrimTrailingBlanks(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && IsBlank(text[end - 1]))
+        --end;
+    return text.left(end);
+}
+
+QString Unquote(const QString& value) {
+    if (value.size() >= 2 &&
+        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+// One line of the file as the profile functions see it.
+struct Entry {
+    enum Kind { Other, Section, Key } kind = Other;
+    QString name;  // trimmed
+    QString value; // trimmed and unquoted
+};
+
+Entry Parse(const QString& line) {
+    const QString text = TrimBlanks(line);
+    if (text.startsWith(QLatin1Char(';'))) return {};
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0) return {};
+        return {Entry::Section, TrimBlanks(text.mid(1, close - 1)), {}};
+    }
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    if (equals < 0) return {};
+    QString name = TrimBlanks(text.left(equals));
+    if (name.isEmpty()) return {};
+    return {Entry::Key, std::move(name), Unquote(TrimBlanks(text.mid(equals + 1)))};
+}
+
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool IsSection(const QString& line, const QString& section) {
+    const Entry entry = Parse(line);
+    return entry.kind == Entry::Section && SameName(entry.name, section);
+}
+
+bool IsSectionHeader(const QString& line) {
+    return Parse(line).kind == Entry::Section;
+}
+
+// The host path of a profile file; raises for a drive the layer does not know.
+QString HostPath(const QString& file) {
+    const bool bareName = !file.contains(QLatin1Char('\\')) && !file.contains(QLatin1Char('/')) &&
+                          !file.contains(QLatin1Char(':'));
+    return ToHost(bareName ? GetWindowsDirectory() + QLatin1Char('\\') + file : file);
+}
+
+// The file's lines without their line ends; nothing when it cannot be read.
+std::optional<QStringList> ReadLines(const QString& hostPath) {
+    if (!QFileInfo(hostPath).isFile()) return std::nullopt;
+    QFile file(hostPath);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QString text = FromAnsi(file.readAll());
+    if (text.isEmpty()) return QStringList{};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n'))) lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    return lines;
+}
+
+// A section: its header line and the line after its last one.
+struct Span {
+    qsizetype header;
+    qsizetype end;
+};
+
+std::optional<Span> FindSection(const QStringList& lines, const QString& section,
+                                qsizetype from = 0) {
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        if (!IsSection(lines[i], section)) continue;
+        qsizetype end = i + 1;
+        while (end < lines.size() && !IsSectionHeader(lines[end]))
+            ++end;
+        return Span{i, end};
+    }
+    return std::nullopt;
+}
+
+bool IsKey(const QString& line, const QString& key) {
+    const Entry entry = Parse(line);
+    return entry.kind == Entry::Key && SameName(entry.name, key);
+}
+
+// Applies a write to the lines; false when nothing changed.
+bool Apply(QStringList& lines, const QString& section, const std::optional<QString>& key,
+           const std::optional<QString>& value) {
+    const QString sectionName = TrimBlanks(section);
+    if (!key) {
+        // Every section of the name goes, so that no later copy shows through.
+        bool removed = false;
+        while (const auto span = FindSection(lines, sectionName)) {
+            lines.remove(span->header, span->end - span->header);
+            removed = true;
+        }
+        return removed;
+    }
+
+    const QString keyName = TrimBlanks(*key);
+    const auto span = FindSection(lines, sectionName);
+    if (!value) {
+        if (!span) return false;
+        bool removed = false;
+        for (qsizetype i = span->end - 1; i > span->header; --i) {
+            if (IsKey(lines[i], keyName)) {
+                lines.removeAt(i);
+                removed = true;
+            }
+        }
+        return removed;
+    }
+
+    const QString line = *key + QLatin1Char('=') + *value;
+    if (!span) {
+        lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+        return true;
+    }
+    qsizetype insertAt = span->header + 1;
+    for (qsizetype i = span->header + 1; i < span->end; ++i) {
+        if (Parse(lines[i]).kind != Entry::Key) continue;
+        if (IsKey(lines[i], keyName)) {
+            if (lines[i] == line) return false;
+            lines[i] = line;
+            return true;
+        }
+        insertAt = i + 1;
+    }
+    lines.insert(insertAt, line);
+    return true;
+}
+
+} // namespace
+
+QString GetPrivateProfileString(const QString& section, const QString& key,
+                                const QString& defaultValue, int bufferSize, const QString& file,
+                                int* copied) {
+    QString result = TrimTrailingBlanks(defaultValue);
+    std::optional<QStringList> lines;
+    try {
+        lines = ReadLines(HostPath(file));
+    } catch (const VbError&) {
+        // A drive the layer does not know holds no file.
+    }
+    if (lines) {
+        if (const auto span = FindSection(*lines, TrimBlanks(section))) {
+            const QString keyName = TrimBlanks(key);
+            for (qsizetype i = span->header + 1; i < span->end; ++i) {
+                const Entry entry = Parse((*lines)[i]);
+                if (entry.kind == Entry::Key && SameName(entry.name, keyName)) {
+                    result = entry.value;
+                    break;
+                }
+            }
+        }
+    }
+    result.truncate(qMax(bufferSize - 1, 0));
+    if (copied) *copied = static_cast<int>(result.size());
+    return result;
+}
+
+bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
+                               const std::optional<QString>& value, const QString& file) {
+    QString hostPath;
+    try {
+        hostPath = HostPath(file);
+    } catch (const VbError&) {
+        return false;
+    }
+    const QFileInfo info(hostPath);
+    if (!info.absoluteDir().exists()) return false; // the folder is never created
+    QStringList lines;
+    if (info.exists()) {
+        if (!info.isFile() || !info.isWritable()) return false;
+        auto existing = ReadLines(hostPath);
+        if (!existing) return false;
+        lines = std::move(*existing);
+    }
+
+    // Nothing to change (a delete that found nothing, a value already there): the file stays
+    // untouched.
+    if (!Apply(lines, section, key, value)) return true;
+
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += ToAnsi(line) + "\r\n";
+    // Written beside the file and renamed over it, so a failed write leaves the old file whole.
+    QSaveFile out(hostPath);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    // A short write shows only in flush(): commit() would still rename the cut copy into place.
+    // Returning without commit drops the unfinished copy.
+    if (out.write(bytes) != bytes.size() || !out.flush()) return false;
+    return out.commit();
+}
+
+} // namespace vb

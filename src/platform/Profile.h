@@ -1,0 +1,34 @@
+#pragma once
+// The Windows profile functions over INI files.
+//
+// A file is "[section]" lines and "key=value" lines. Sections and keys are
+// compared without regard to case and with their blanks trimmed; a value is
+// trimmed and loses one pair of surrounding matching quotes (" or '). The
+// first section and the first key of a name count. Lines starting with ";"
+// and lines that are neither are ignored on read and kept on write. A file
+// named without a folder ("qel.ini") lives in the Windows folder. The file's
+// bytes are windows-1252.
+
+#include <optional>
+#include <QString>
+
+namespace vb {
+
+// The value of a key, cut to bufferSize - 1 characters. The default (without
+// its trailing blanks) is given only when the file, the section or the key is
+// missing: a key present with an empty value reads "". *copied, when given,
+// receives the number of characters returned, so a cut value shows as
+// bufferSize - 1.
+QString GetPrivateProfileString(const QString& section, const QString& key,
+                                const QString& defaultValue, int bufferSize, const QString& file,
+                                int* copied = nullptr);
+
+// Writes "key=value" in the section: in place of the key's line when it is
+// there, else after the section's last key, else in a new section at the end
+// of the file. No key deletes the whole section; no value deletes the key.
+// Creates the file and the section but never the folder: false when the file
+// cannot be written, and the file is left as it was.
+bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
+                               const std::optional<QString>& value, const QString& file);
+
+} // namespace vb

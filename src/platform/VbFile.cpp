@@ -1,0 +1,323 @@
+#include "VbFile.h"
+
+#include "VbError.h"
+#include "WinPath.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vb {
+
+namespace {
+
+QByteArray Native(const QString& host) {
+    return QFile::encodeName(host);
+}
+
+bool IsFolder(const QString& host) {
+    struct stat info {};
+    return ::stat(Native(host).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool HasWildcards(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+bool SameLetter(QChar a, QChar b) {
+    return a == b || a.toCaseFolded() == b.toCaseFolded();
+}
+
+// "*" matches any run of characters, "?" exactly one, everything else itself
+// without regard to case.
+bool WildcardMatch(QStringView pattern, QStringView name) {
+    qsizetype p = 0;
+    qsizetype n = 0;
+    qsizetype starP = -1;
+    qsizetype starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == QLatin1Char('?') || SameLetter(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+// As on Windows, a pattern ending in ".*" also matches the name without that
+// extension: "*.*" matches "README" and "KVT.*" matches "KVT".
+bool NameMatches(const QString& pattern, const QString& name) {
+    if (WildcardMatch(pattern, name)) return true;
+    return pattern.endsWith(QStringLiteral(".*")) &&
+           WildcardMatch(QStringView(pattern).chopped(2), name);
+}
+
+// A folder counts only with vbDirectory, a dot file (hidden on this host) only with vbHidden.
+bool AttributesAllow(const QString& name, bool isFolder, int attributes) {
+    if (isFolder && !(attributes & vbDirectory)) return false;
+    if (name.startsWith(QLatin1Char('.')) && !(attributes & vbHidden)) return false;
+    return true;
+}
+
+qsizetype LastSeparator(const QString& path) {
+    return std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+}
+
+// The first entry of a host folder (in the order Windows lists them: by name
+// without regard to case) whose name matches the pattern and the attributes.
+QString FirstMatch(const QString& hostFolder, const QString& pattern, int attributes) {
+    DIR* dir = ::opendir(Native(hostFolder).constData());
+    if (!dir) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return {};
+        RaiseFileError(error, hostFolder);
+    }
+    QStringList matches;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+        if (!NameMatches(pattern, name)) continue;
+        struct stat info {};
+        // An entry that cannot be looked at (a dangling link) is not listed.
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0) continue;
+        if (AttributesAllow(name, S_ISDIR(info.st_mode), attributes)) matches << name;
+    }
+    ::closedir(dir);
+    if (matches.isEmpty()) return {};
+    return *std::min_element(matches.cbegin(), matches.cend(),
+                             [](const QString& a, const QString& b) {
+                                 const int folded = a.compare(b, Qt::CaseInsensitive);
+                                 return folded != 0 ? folded < 0 : a < b;
+                             });
+}
+
+struct stat StatOrRaise(const QString& path, const QString& host) {
+    struct stat info {};
+    if (::stat(Native(host).constData(), &info) != 0) RaiseFileError(errno, path);
+    return info;
+}
+
+// Closes a descriptor once, reporting close's own failure (a quota may only
+// be noticed then).
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+// Writes all of the bytes; false with errno set when the write fails.
+bool WriteAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Copies the rest of `from` into `to`; on failure returns the errno and whether
+// the reading side failed.
+int CopyBytes(int from, int to, bool& readFailed) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            readFailed = true;
+            return errno;
+        }
+        if (got == 0) return 0;
+        if (!WriteAll(to, buffer, got)) {
+            readFailed = false;
+            return errno;
+        }
+    }
+}
+
+// Creates a new hidden file beside the destination, named after it, that no
+// one else uses.
+int CreateTemporaryBeside(const QString& hostDestination, QString& temporary) {
+    const QFileInfo info(hostDestination);
+    for (int attempt = 0;; ++attempt) {
+        temporary = QStringLiteral("%1/.%2.%3-%4.tmp")
+                        .arg(info.path(), info.fileName())
+                        .arg(::getpid())
+                        .arg(attempt);
+        const int fd =
+            ::open(Native(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST || attempt >= 100) return fd;
+    }
+}
+
+} // namespace
+
+void RaiseFileError(int errnoValue, const QString& path) {
+    switch (errnoValue) {
+    case ENOENT: {
+        // The file is missing when its folder is there; otherwise the folder is.
+        const QString host = ToHost(path);
+        Raise(IsFolder(QFileInfo(host).path()) ? ErrNo::FileNotFound : ErrNo::PathNotFound);
+    }
+    case ENOSPC:
+    case EDQUOT:
+        Raise(ErrNo::DiskFull);
+    case EIO:
+        Raise(ErrNo::DeviceIO);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        Raise(ErrNo::PermissionDenied);
+    case ENXIO:
+    case ENODEV:
+        Raise(ErrNo::DeviceUnavailable);
+    default:
+        // ENOTDIR (a file used as a folder), EEXIST, EISDIR, EBUSY and the rest.
+        Raise(ErrNo::PathFileAccess);
+    }
+}
+
+// An empty pattern or one that ends in a separator names no entry and gives "".
+// "." and ".." are never returned.
+QString Dir(const QString& pathPattern, int attributes) {
+    qsizetype cut = LastSeparator(pathPattern);
+    if (cut < 0 && pathPattern.size() >= 2 && pathPattern[1] == QLatin1Char(':'))
+        cut = 1; // "C:KVT"
+    const QString folder = pathPattern.left(cut + 1);
+    const QString name = pathPattern.mid(cut + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return {};
+
+    const QString hostFolder = ToHost(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (HasWildcards(name)) return FirstMatch(hostFolder, name, attributes);
+
+    const QString host = ToHost(pathPattern);
+    struct stat info {};
+    if (::stat(Native(host).constData(), &info) != 0) return {};
+    const QString stored = QFileInfo(host).fileName();
+    return AttributesAllow(stored, S_ISDIR(info.st_mode), attributes) ? stored : QString();
+}
+
+// A folder has no bytes of its own: its length is 0.
+qint64 FileLen(const QString& path) {
+    const QString host = ToHost(path);
+    const struct stat info = StatOrRaise(path, host);
+    return S_ISDIR(info.st_mode) ? 0 : static_cast<qint64>(info.st_size);
+}
+
+void FileCopy(const QString& source, const QString& destination) {
+    const QString hostSource = ToHost(source);
+    QString hostDestination = ToHost(destination);
+
+    Descriptor from(::open(Native(hostSource).constData(), O_RDONLY | O_CLOEXEC));
+    if (from.get() < 0) RaiseFileError(errno, source);
+    struct stat sourceInfo {};
+    if (::fstat(from.get(), &sourceInfo) != 0) RaiseFileError(errno, source);
+    if (S_ISDIR(sourceInfo.st_mode)) RaiseFileError(EISDIR, source);
+
+    struct stat existing {};
+    const bool exists = ::stat(Native(hostDestination).constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) RaiseFileError(EISDIR, destination);
+
+    // A destination that is a device or a pipe cannot be replaced by a rename:
+    // it is written in place, as Windows would.
+    if (exists && !S_ISREG(existing.st_mode)) {
+        Descriptor to(::open(Native(hostDestination).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (to.get() < 0) RaiseFileError(errno, destination);
+        bool readFailed = false;
+        if (const int error = CopyBytes(from.get(), to.get(), readFailed))
+            RaiseFileError(error, readFailed ? source : destination);
+        if (to.close() != 0) RaiseFileError(errno, destination);
+        return;
+    }
+
+    // A link keeps pointing where it did; the file it names is replaced.
+    if (exists) {
+        const QString target = QFileInfo(hostDestination).canonicalFilePath();
+        if (!target.isEmpty()) hostDestination = target;
+    }
+
+    // Copy into a new file beside the destination and rename it over, so that
+    // a failure part-way leaves the old destination as it was.
+    QString temporary;
+    Descriptor to(CreateTemporaryBeside(hostDestination, temporary));
+    if (to.get() < 0) RaiseFileError(errno, destination);
+    const auto fail = [&](int error, const QString& path) {
+        to.close();
+        ::unlink(Native(temporary).constData());
+        RaiseFileError(error, path);
+    };
+    bool readFailed = false;
+    if (const int error = CopyBytes(from.get(), to.get(), readFailed))
+        fail(error, readFailed ? source : destination);
+    // The copy keeps the source's last-write time, as a Windows copy does.
+    const struct timespec times[2] = {{0, UTIME_NOW}, sourceInfo.st_mtim};
+    if (::futimens(to.get(), times) != 0 || ::fsync(to.get()) != 0) fail(errno, destination);
+    if (to.close() != 0) {
+        const int error = errno;
+        ::unlink(Native(temporary).constData());
+        RaiseFileError(error, destination);
+    }
+    if (::rename(Native(temporary).constData(), Native(hostDestination).constData()) != 0) {
+        const int error = errno;
+        ::unlink(Native(temporary).constData());
+        RaiseFileError(error, destination);
+    }
+}
+
+void MkDir(const QString& path) {
+    const QString host = ToHost(path);
+    if (::mkdir(Native(host).constData(), 0777) != 0) RaiseFileError(errno, path);
+}
+
+// Kill deletes files only: a folder of that name is no file, so 53.
+void Kill(const QString& path) {
+    const QString host = ToHost(path);
+    struct stat info {};
+    if (::lstat(Native(host).constData(), &info) != 0) RaiseFileError(errno, path);
+    if (S_ISDIR(info.st_mode)) Raise(ErrNo::FileNotFound);
+    if (::unlink(Native(host).constData()) != 0) RaiseFileError(errno, path);
+}
+
+// Read from the folder entry, so the file is never opened; whole seconds, as
+// the program's dates hold them.
+QDateTime FileDateTime(const QString& path) {
+    const QString host = ToHost(path);
+    const struct stat info = StatOrRaise(path, host);
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(info.st_mtim.tv_sec), Qt::LocalTime);
+}
+
+} // namespace vb

@@ -1,0 +1,297 @@
+// The profile functions over INI files on the test's drive: what a read
+// answers (default, trimming, quotes, case, buffer), where a file is looked
+// for, and what a write leaves in the file byte for byte.
+
+#include "platform/Profile.h"
+#include "support/TestDrive.h"
+
+#include <csignal>
+#include <QDir>
+#include <QFileInfo>
+#include <sys/resource.h>
+
+using tarnwick::test::DriveTest;
+
+namespace {
+
+const QString Ini = QStringLiteral("C:\\Appraise\\KVT.INI");
+
+class ProfileTest : public DriveTest {
+protected:
+    QString Read(const QString& section, const QString& key, const QString& defaultValue = {},
+                 const QString& file = Ini) {
+        return vb::GetPrivateProfileString(section, key, defaultValue, 1024, file);
+    }
+    bool Write(const QString& section, const QString& key, const QString& value,
+               const QString& file = Ini) {
+        return vb::WritePrivateProfileString(section, key, value, file);
+    }
+    QByteArray IniBytes() const { return ReadFile(QStringLiteral("Appraise/KVT.INI")); }
+    void SetIni(const QByteArray& bytes) const {
+        WriteFile(QStringLiteral("Appraise/KVT.INI"), bytes);
+    }
+};
+
+} // namespace
+
+TEST_F(ProfileTest, TheDefaultComesOnlyWhenTheFileSectionOrKeyIsMissing) {
+    struct Case {
+        const char* file;
+        const char* section;
+        const char* key;
+        const char* defaultValue;
+        const char* expected;
+    };
+    SetIni("[Paths]\r\nData=C:\\KVT\\DATA\r\nEmpty=\r\nBlank=   \r\nQuoted=\"\"\r\n");
+    const Case cases[] = {
+        {"C:\\Appraise\\KVT.INI", "Paths", "Missing", "0", "0"},
+        {"C:\\Appraise\\KVT.INI", "Paths", "Missing", "", ""},
+        {"C:\\Appraise\\KVT.INI", "Other", "Data", "0", "0"},
+        {"C:\\Appraise\\NONE.INI", "Paths", "Data", "0", "0"},
+        {"C:\\NoFolder\\KVT.INI", "Paths", "Data", "0", "0"},
+        {"D:\\KVT.INI", "Paths", "Data", "0", "0"}, // a drive the layer does not know
+        {"C:\\Appraise\\KVT.INI", "Paths", "Data", "0", "C:\\KVT\\DATA"},
+        // A key that is there, even empty, never reads the default.
+        {"C:\\Appraise\\KVT.INI", "Paths", "Empty", "0", ""},
+        {"C:\\Appraise\\KVT.INI", "Paths", "Blank", "0", ""},
+        {"C:\\Appraise\\KVT.INI", "Paths", "Quoted", "0", ""},
+        // The default loses its trailing blanks only.
+        {"C:\\Appraise\\KVT.INI", "Paths", "Missing", "  none  ", "  none"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                       QString::fromUtf8(c.defaultValue), QString::fromUtf8(c.file)),
+                  QString::fromUtf8(c.expected))
+            << c.file << " [" << c.section << "] " << c.key;
+    }
+}
+
+TEST_F(ProfileTest, NamesAreTrimmedAndComparedWithoutCaseValuesTrimmedAndUnquoted) {
+    SetIni("  [ Paths ]  \r\n"
+           "  DataPath   =   C:\\KVT\\DATA   \r\n"
+           "Double=\"  padded  \"\r\n"
+           "Single='it''s'\r\n"
+           "Mixed=\"open'\r\n"
+           "Lone=\"\r\n"
+           "Nested=\"\"x\"\"\r\n"
+           "Inner=a \"b\" c\r\n"
+           "Equals=a=b\r\n"
+           "Tabbed=\tx\t\r\n");
+    struct Case {
+        const char* key;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"datapath", "C:\\KVT\\DATA"}, Case{" DATAPATH ", "C:\\KVT\\DATA"},
+                          Case{"Double", "  padded  "}, Case{"Single", "it''s"},
+                          Case{"Mixed", "\"open'"}, Case{"Lone", "\""}, Case{"Nested", "\"x\""},
+                          Case{"Inner", "a \"b\" c"}, Case{"Equals", "a=b"}, Case{"Tabbed", "x"}}) {
+        EXPECT_EQ(Read(QStringLiteral("PATHS"), QString::fromUtf8(c.key)),
+                  QString::fromUtf8(c.expected))
+            << c.key;
+    }
+    EXPECT_EQ(Read(QStringLiteral(" paths "), QStringLiteral("DataPath")), "C:\\KVT\\DATA");
+}
+
+TEST_F(ProfileTest, OnlyTheFirstSectionAndKeyOfANameCountAndOtherLinesAreIgnored) {
+    // LF line ends, a key before any section, comments and stray lines.
+    SetIni("Orphan=1\n"
+           "[Main]\n"
+           "; Table=commented\n"
+           "not a setting\n"
+           "=no name\n"
+           "Table=COMPS\n"
+           "TABLE=second\n"
+           "[main]\n"
+           "Table=later section\n"
+           "Later=only here\n");
+    EXPECT_EQ(Read(QStringLiteral("Main"), QStringLiteral("Table")), "COMPS");
+    EXPECT_EQ(Read(QStringLiteral("Main"), QStringLiteral("Later"), QStringLiteral("-")), "-");
+    EXPECT_EQ(Read(QStringLiteral("Main"), QStringLiteral("Orphan"), QStringLiteral("-")), "-");
+    EXPECT_EQ(Read(QStringLiteral("Main"), QStringLiteral("; Table"), QStringLiteral("-")), "-");
+    EXPECT_EQ(Read(QStringLiteral("Main"), QStringLiteral("not a setting"), QStringLiteral("-")),
+              "-");
+}
+
+TEST_F(ProfileTest, TheValueIsCutToTheBufferLessOneAndTheCountSaysSo) {
+    SetIni("[S]\r\nKey=abcdef\r\n");
+    struct Case {
+        const char* key;
+        int bufferSize;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"Key", 7, "abcdef"}, Case{"Key", 100, "abcdef"},
+                          Case{"Key", 6, "abcde"}, Case{"Key", 4, "abc"}, Case{"Key", 1, ""},
+                          Case{"Key", 0, ""}, Case{"Missing", 3, "de"}}) {
+        int copied = -1;
+        EXPECT_EQ(vb::GetPrivateProfileString(QStringLiteral("S"), QString::fromUtf8(c.key),
+                                              QStringLiteral("default"), c.bufferSize, Ini,
+                                              &copied),
+                  QString::fromUtf8(c.expected))
+            << c.key << " in " << c.bufferSize;
+        EXPECT_EQ(copied, static_cast<int>(strlen(c.expected))) << c.key << " in " << c.bufferSize;
+    }
+}
+
+TEST_F(ProfileTest, ANameWithoutAFolderLivesInTheWindowsFolder) {
+    WriteFile(QStringLiteral("WINDOWS/qel.ini"), "[QEL]\r\nPort=7\r\n");
+    WriteFile(QStringLiteral("qel.ini"), "[QEL]\r\nPort=wrong folder\r\n");
+    EXPECT_EQ(Read(QStringLiteral("QEL"), QStringLiteral("Port"), {}, QStringLiteral("QEL.INI")),
+              "7");
+
+    EXPECT_TRUE(Write(QStringLiteral("QEL"), QStringLiteral("Host"), QStringLiteral("here"),
+                      QStringLiteral("new.ini")));
+    EXPECT_EQ(ReadFile(QStringLiteral("WINDOWS/new.ini")), "[QEL]\r\nHost=here\r\n");
+    EXPECT_EQ(Read(QStringLiteral("QEL"), QStringLiteral("Host"), {},
+                   QStringLiteral("C:\\windows\\NEW.INI")),
+              "here");
+}
+
+TEST_F(ProfileTest, AWriteIntoAMissingFolderOrDriveFailsQuietly) {
+    EXPECT_FALSE(Write(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"),
+                       QStringLiteral("C:\\Missing\\KVT.INI")));
+    EXPECT_FALSE(QFileInfo::exists(Host(QStringLiteral("Missing")))) << "no folder is made";
+    EXPECT_FALSE(Write(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"),
+                       QStringLiteral("Q:\\KVT.INI")));
+    QDir().mkpath(Host(QStringLiteral("Appraise/KVT.INI")));
+    EXPECT_FALSE(Write(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), Ini))
+        << "a folder in the file's place";
+}
+
+TEST_F(ProfileTest, AWriteCreatesTheFileAndSectionsWithCrLf) {
+    QDir().mkpath(Host(QStringLiteral("Appraise")));
+    EXPECT_TRUE(Write(QStringLiteral("Paths"), QStringLiteral("Data"), QStringLiteral("C:\\KVT")));
+    EXPECT_EQ(IniBytes(), "[Paths]\r\nData=C:\\KVT\r\n");
+    EXPECT_TRUE(Write(QStringLiteral("Main"), QStringLiteral("Table"), QStringLiteral("COMPS")));
+    EXPECT_TRUE(Write(QStringLiteral("paths"), QStringLiteral("Temp"), QStringLiteral("")));
+    EXPECT_EQ(IniBytes(), "[Paths]\r\nData=C:\\KVT\r\nTemp=\r\n[Main]\r\nTable=COMPS\r\n");
+    EXPECT_EQ(Read(QStringLiteral("Paths"), QStringLiteral("Temp"), QStringLiteral("0")), "");
+}
+
+TEST_F(ProfileTest, AWriteReplacesInPlaceAndKeepsEveryOtherLine) {
+    SetIni("; settings of the program\n"
+           "[Paths]\n"
+           "  Data = \"C:\\OLD\"   \n"
+           "stray line\n"
+           "; Data=commented\n"
+           "Temp=C:\\TEMP\n"
+           "\n"
+           "; about Main\n"
+           "[Main]\n"
+           "Table=COMPS");
+    EXPECT_TRUE(Write(QStringLiteral("PATHS"), QStringLiteral("DATA"), QStringLiteral("C:\\NEW")));
+    EXPECT_EQ(IniBytes(), "; settings of the program\r\n"
+                          "[Paths]\r\n"
+                          "DATA=C:\\NEW\r\n"
+                          "stray line\r\n"
+                          "; Data=commented\r\n"
+                          "Temp=C:\\TEMP\r\n"
+                          "\r\n"
+                          "; about Main\r\n"
+                          "[Main]\r\n"
+                          "Table=COMPS\r\n");
+}
+
+TEST_F(ProfileTest, ANewKeyFollowsTheLastKeyOfItsSection) {
+    SetIni("[Paths]\r\n"
+           "Data=C:\\KVT\r\n"
+           "; trailing note\r\n"
+           "\r\n"
+           "\r\n"
+           "[Empty]\r\n"
+           "; nothing yet\r\n"
+           "[Main]\r\n"
+           "Table=COMPS\r\n");
+    EXPECT_TRUE(Write(QStringLiteral("Paths"), QStringLiteral("Temp"), QStringLiteral("C:\\T")));
+    EXPECT_TRUE(Write(QStringLiteral("Empty"), QStringLiteral("First"), QStringLiteral("1")));
+    EXPECT_TRUE(Write(QStringLiteral("Main"), QStringLiteral("Last"), QStringLiteral("z")));
+    EXPECT_EQ(IniBytes(), "[Paths]\r\n"
+                          "Data=C:\\KVT\r\n"
+                          "Temp=C:\\T\r\n"
+                          "; trailing note\r\n"
+                          "\r\n"
+                          "\r\n"
+                          "[Empty]\r\n"
+                          "First=1\r\n"
+                          "; nothing yet\r\n"
+                          "[Main]\r\n"
+                          "Table=COMPS\r\n"
+                          "Last=z\r\n");
+}
+
+TEST_F(ProfileTest, NoKeyDeletesTheSectionAndNoValueDeletesTheKey) {
+    const QByteArray original = "; head\r\n"
+                                "[Paths]\r\n"
+                                "Data=C:\\KVT\r\n"
+                                "Temp=C:\\TEMP\r\n"
+                                "temp=duplicate\r\n"
+                                "\r\n"
+                                "[Comps]\r\n"
+                                "CITY1=Austin\r\n"
+                                "[Main]\r\n"
+                                "Table=COMPS\r\n"
+                                "[comps]\r\n"
+                                "CITY1=again\r\n";
+    SetIni(original);
+    EXPECT_TRUE(vb::WritePrivateProfileString(QStringLiteral("paths"), QStringLiteral("TEMP"),
+                                              std::nullopt, Ini));
+    EXPECT_EQ(Read(QStringLiteral("Paths"), QStringLiteral("Temp"), QStringLiteral("gone")),
+              "gone");
+    EXPECT_TRUE(
+        vb::WritePrivateProfileString(QStringLiteral("COMPS"), std::nullopt, std::nullopt, Ini));
+    EXPECT_EQ(Read(QStringLiteral("Comps"), QStringLiteral("CITY1"), QStringLiteral("gone")),
+              "gone");
+    EXPECT_EQ(IniBytes(), "; head\r\n"
+                          "[Paths]\r\n"
+                          "Data=C:\\KVT\r\n"
+                          "\r\n"
+                          "[Main]\r\n"
+                          "Table=COMPS\r\n");
+
+    // Deleting what is not there changes nothing and creates nothing.
+    const QByteArray before = IniBytes();
+    EXPECT_TRUE(
+        vb::WritePrivateProfileString(QStringLiteral("Nope"), std::nullopt, std::nullopt, Ini));
+    EXPECT_TRUE(vb::WritePrivateProfileString(QStringLiteral("Main"), QStringLiteral("Nope"),
+                                              std::nullopt, Ini));
+    EXPECT_EQ(IniBytes(), before);
+    vb::WritePrivateProfileString(QStringLiteral("Main"), std::nullopt, std::nullopt,
+                                  QStringLiteral("C:\\Appraise\\NEW.INI"));
+    EXPECT_FALSE(QFileInfo::exists(Host(QStringLiteral("Appraise/NEW.INI"))));
+}
+
+TEST_F(ProfileTest, FileBytesAreWindows1252BothWays) {
+    // A line the program never reads keeps even the bytes the code page leaves undefined.
+    SetIni("[Notes]\r\n; \x81\x8D\xFF raw\r\nCity=Montr\xE9"
+           "al\r\n");
+    EXPECT_EQ(Read(QStringLiteral("Notes"), QStringLiteral("City")), QString::fromUtf8("Montréal"));
+
+    EXPECT_TRUE(Write(QStringLiteral("Notes"), QStringLiteral("Price"),
+                      QString::fromUtf8("€ 5 “net” — Ω")));
+    EXPECT_EQ(IniBytes(), "[Notes]\r\n; \x81\x8D\xFF raw\r\nCity=Montr\xE9"
+                          "al\r\n"
+                          "Price=\x80 5 \x93net\x94 \x97 ?\r\n");
+    EXPECT_EQ(Read(QStringLiteral("Notes"), QStringLiteral("Price")),
+              QString::fromUtf8("€ 5 “net” — ?"));
+}
+
+TEST_F(ProfileTest, AWriteThatFailsLeavesTheOldFileWhole) {
+    const QByteArray original = "[Paths]\r\nData=C:\\KVT\r\n";
+    SetIni(original);
+    // A file-size limit plays a full disk: the new file cannot be written whole.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written =
+        Write(QStringLiteral("Paths"), QStringLiteral("Data"), QString(200, QLatin1Char('x')));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(IniBytes(), original);
+    EXPECT_EQ(QDir(Host(QStringLiteral("Appraise"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("KVT.INI")})
+        << "no unfinished copy is left beside the file";
+}
