@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "Control.h"
 #include "DialogScript.h"
 #include "Runtime.h"
 #include "Twips.h"
@@ -62,6 +63,19 @@ void Form::setWidth(double twips) {
 void Form::setHeight(double twips) {
     const int frame = frameGeometry().height() - geometry().height();
     resize(geometry().width(), std::max(1, TwipsToPixels(twips) - frame));
+}
+
+QList<Control*> Form::Controls() const {
+    QList<Control*> controls;
+    for (QWidget* widget : client_->findChildren<QWidget*>())
+        if (auto* control = dynamic_cast<Control*>(widget)) controls << control;
+    return controls;
+}
+
+Control* Form::ControlByName(const QString& name) const {
+    for (Control* control : Controls())
+        if (control->Name().compare(name, Qt::CaseInsensitive) == 0) return control;
+    return nullptr;
 }
 
 void Form::RunLoad() {

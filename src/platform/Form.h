@@ -24,6 +24,8 @@ class QEventLoop;
 
 namespace vb {
 
+class Control;
+
 enum FormShowStyle : int { vbModeless = 0, vbModal = 1 };
 enum QueryUnloadMode : int { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2 };
 
@@ -54,6 +56,10 @@ public:
 
     // The area controls are placed on, in twips, without a layout.
     QWidget* Client() const { return client_; }
+    // The window's controls in the order they were made (those inside frames included).
+    QList<Control*> Controls() const;
+    // The control of that name (without regard to case), or null.
+    Control* ControlByName(const QString& name) const;
 
 protected:
     virtual void Form_Load() {}
@@ -97,6 +103,9 @@ public:
         return nullptr;
     }
 
+    // The loaded window of that name (without regard to case), or null; for
+    // code that reaches a window of another subsystem by name.
+    static Form* ByName(const QString& name);
     static QList<Form*> All();
     static int Count();
     // Unloads every loaded window whose name matches (without regard to case).

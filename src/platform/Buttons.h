@@ -1,0 +1,86 @@
+#pragma once
+// Push buttons, check boxes, option buttons and frames.
+
+#include "Control.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vb {
+
+// A push button takes the focus when pressed, so that the box it leaves
+// validates before the button's Click.
+class CommandButton : public QPushButton, public Control {
+    Q_OBJECT
+public:
+    CommandButton(QWidget* parent, const QString& name, const QString& caption);
+
+    QString TypeName() const override { return QStringLiteral("PUSHBUTTON"); }
+    QWidget* Widget() override { return this; }
+
+    QString Caption() const { return text(); }
+    void setCaption(const QString& caption) { setText(caption); }
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+signals:
+    void Click();
+};
+
+// Value 0 clear, 1 ticked, 2 grey.
+class CheckBox : public QCheckBox, public Control {
+    Q_OBJECT
+public:
+    CheckBox(QWidget* parent, const QString& name, const QString& caption);
+
+    QString TypeName() const override { return QStringLiteral("CHECKBOX"); }
+    QWidget* Widget() override { return this; }
+
+    int Value() const;
+    void setValue(int value);
+
+signals:
+    void Click();
+
+protected:
+    void nextCheckState() override;
+};
+
+class OptionButton : public QRadioButton, public Control {
+    Q_OBJECT
+public:
+    OptionButton(QWidget* parent, const QString& name, const QString& caption);
+
+    QString TypeName() const override { return QStringLiteral("OPTIONBUTTON"); }
+    QWidget* Widget() override { return this; }
+
+    bool Value() const { return isChecked(); }
+    void setValue(bool value) { setChecked(value); }
+    QString Caption() const { return text(); }
+    void setCaption(const QString& caption) { setText(caption); }
+
+signals:
+    void Click();
+};
+
+// A frame holds controls; their positions are relative to it.
+class Frame : public QGroupBox, public Control {
+    Q_OBJECT
+public:
+    Frame(QWidget* parent, const QString& name, const QString& caption);
+
+    QString TypeName() const override { return QStringLiteral("FRAME"); }
+    QWidget* Widget() override { return this; }
+
+    QString Caption() const { return title(); }
+    void setCaption(const QString& caption) { setTitle(caption); }
+
+signals:
+    void DblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+} // namespace vb

@@ -1,0 +1,20 @@
+#pragma once
+// The item operations that list boxes and combo boxes both offer, so that a
+// helper can fill or search either.
+
+#include <QString>
+
+namespace vb {
+
+class ListControl {
+public:
+    virtual ~ListControl() = default;
+    // Adds an item at the end (or, in a sorted list, in its place), or before `index`.
+    virtual void AddItem(const QString& item, int index = -1) = 0;
+    virtual void RemoveItem(int index) = 0;
+    virtual void Clear() = 0;
+    virtual QString List(int index) const = 0;
+    virtual int ListCount() const = 0;
+};
+
+} // namespace vb

@@ -1,0 +1,90 @@
+#include "TextBox.h"
+
+#include "VbColor.h"
+
+#include <QFocusEvent>
+#include <QValidator>
+
+namespace vb {
+
+namespace {
+
+// Refuses typing or pasting that would make the text longer than the limit,
+// while a longer text set by the program can still be shortened by the user.
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(TextBox* box) : QValidator(box), box_(box) {
+        QObject::connect(box, &QLineEdit::textChanged, this,
+                         [this](const QString& text) { accepted_ = text.size(); });
+    }
+    State validate(QString& input, int&) const override {
+        const int limit = box_->MaxLength();
+        if (limit > 0 && input.size() > limit && input.size() > accepted_) return Invalid;
+        return Acceptable;
+    }
+
+private:
+    TextBox* box_;
+    qsizetype accepted_ = 0;
+};
+
+} // namespace
+
+TextBox::TextBox(QWidget* parent, const QString& name)
+    : QLineEdit(parent), backColor_(vbWindowBackground), foreColor_(vbWindowText) {
+    setObjectName(name);
+    setValidator(new TypingLimit(this));
+    connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
+}
+
+void TextBox::setText(const QString& text) {
+    if (text != this->text()) QLineEdit::setText(text);
+}
+
+void TextBox::setMaxLength(int maxLength) { maxLength_ = std::max(0, maxLength); }
+
+void TextBox::setBackColor(long vbColor) {
+    backColor_ = vbColor;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, ToQColor(vbColor));
+    setPalette(palette);
+}
+
+void TextBox::setForeColor(long vbColor) {
+    foreColor_ = vbColor;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, ToQColor(vbColor));
+    setPalette(palette);
+}
+
+int TextBox::SelStart() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TextBox::setSelStart(int start) {
+    deselect();
+    setCursorPosition(start);
+}
+
+void TextBox::setSelLength(int length) { setSelection(SelStart(), length); }
+
+void TextBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+void TextBox::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    emit GotFocus();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // Leaving for another window (a message box, a dialog) is no validation.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit Validate();
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    emit Click();
+}
+
+} // namespace vb
