@@ -167,6 +167,12 @@ void Form::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
+Form* Forms::ByName(const QString& name) {
+    for (Form* form : Registry())
+        if (form->Name().compare(name, Qt::CaseInsensitive) == 0) return form;
+    return nullptr;
+}
+
 QList<Form*> Forms::All() {
     return Registry();
 }

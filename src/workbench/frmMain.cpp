@@ -1,16 +1,16 @@
 #include "frmMain.h"
 
-#include "platform/App.h"
+#include "common/WindowHelpers.h"
+#include "platform/DataControl.h"
 #include "platform/ListBox.h"
 
 frmMain::frmMain()
     : vb::Form(QStringLiteral("frmMain")),
+      adoLedgerly(new vb::DataControl(Client(), QStringLiteral("adoLedgerly"))),
       lstProcesses(new vb::ListBox(Client(), QStringLiteral("lstProcesses"))) {
-    setCaption(QStringLiteral("Tarnwick - Version %1.%2.%3")
-                   .arg(vb::App::Major())
-                   .arg(vb::App::Minor())
-                   .arg(vb::App::Revision()));
     setWidth(15360);
     setHeight(10080);
     lstProcesses->hide();
 }
+
+void frmMain::Form_Load() { SetMainCaption(QStringLiteral("Tarnwick")); }

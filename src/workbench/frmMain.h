@@ -4,6 +4,7 @@
 #include "platform/Form.h"
 
 namespace vb {
+class DataControl;
 class ListBox;
 }
 
@@ -12,6 +13,11 @@ class frmMain : public vb::Form {
 public:
     frmMain();
 
+    // The open Ledgerly: the records the grid shows.
+    vb::DataControl* adoLedgerly;
     // Hidden: every program name seen running, to know whether the appraisal program runs.
     vb::ListBox* lstProcesses;
+
+protected:
+    void Form_Load() override;
 };
