@@ -1,5 +1,7 @@
 #include "VbFile.h"
 
+#include "Database.h"
+
 #include "VbError.h"
 #include "WinPath.h"
 
@@ -251,6 +253,9 @@ void FileCopy(const QString& source, const QString& destination) {
     struct stat existing {};
     const bool exists = ::stat(Native(hostDestination).constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) RaiseFileError(EISDIR, destination);
+    // A database the program holds open is never replaced under its connection.
+    if (exists && Database::IsOpen(hostDestination))
+        Raise(ErrNo::PermissionDenied, QStringLiteral("Permission denied: '%1' is open.").arg(destination));
 
     // A destination that is a device or a pipe cannot be replaced by a rename:
     // it is written in place, as Windows would.
