@@ -1,11 +1,14 @@
 #pragma once
 // The data control: the link between a window and a Ledgerly. It holds a
-// connection string (kept exactly as set; setting it opens nothing) and a
-// record source.
+// connection string (kept exactly as set; setting it opens nothing), a
+// record source, and the record set that Refresh opens. Every move of the
+// record set, the program's own included, raises MoveComplete.
 
 #include "Control.h"
+#include "Recordset.h"
 
 #include <QWidget>
+#include <memory>
 
 namespace vb {
 
@@ -19,6 +22,18 @@ public:
 
     QString ConnectionString;
     QString RecordSource;
+
+    // Opens the connection string's database (again) and runs the record
+    // source; the record set stands on its first row.
+    void Refresh();
+    // The record set of the last Refresh (closed before the first one).
+    Recordset& recordset() { return recordset_; }
+
+signals:
+    void MoveComplete();
+
+private:
+    Recordset recordset_;
 };
 
 } // namespace vb

@@ -21,6 +21,11 @@ QMultiHash<QString, const Database*>& OpenFiles() {
     return files;
 }
 
+int& BusyTimeout() {
+    static int milliseconds = 2000;
+    return milliseconds;
+}
+
 QString Quoted(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
@@ -152,7 +157,7 @@ std::shared_ptr<Database> Database::Open(const QString& path) {
         Raise(JetFailure, QStringLiteral("Could not open '%1': %2").arg(path, why));
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, BusyTimeout());
     // A damaged file shows itself at the first read of the schema.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
@@ -173,6 +178,8 @@ Database::~Database() {
     statements_.clear();
     sqlite3_close(db_);
 }
+
+void Database::SetBusyTimeout(int milliseconds) { BusyTimeout() = milliseconds; }
 
 bool Database::IsOpen(const QString& hostPath) {
     const QString canonical = QFileInfo(hostPath).canonicalFilePath();
@@ -279,9 +286,15 @@ void Database::SetDefault(const QString& table, const QString& column, const QSt
     }
     const QString changed = create.left(open + 1) + definitions.join(QLatin1Char(',')) + create.mid(close);
 
-    // A column's default lives only in the schema text: changing it in place
-    // leaves every stored row as it is.
+    // A column's default lives only in the schema text, which is changed in place.
     sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // A row stored before the column was added holds no value for it and would
+    // read the new default; writing the column into every row keeps what it reads now.
+    const QByteArray keep = QStringLiteral("UPDATE %1 SET %2 = %2").arg(Quoted(table), Quoted(column)).toUtf8();
+    if (const int kept = sqlite3_exec(db_, keep.constData(), nullptr, nullptr, nullptr); kept != SQLITE_OK) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        RaiseLastError(kept);
+    }
     int version = 0;
     sqlite3_stmt* pragma = nullptr;
     sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &pragma, nullptr);

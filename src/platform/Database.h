@@ -66,6 +66,9 @@ public:
 
     // Whether a host file is held open by one of the program's connections.
     static bool IsOpen(const QString& hostPath);
+    // How long a statement waits for another connection's lock before the
+    // database counts as locked (3218).
+    static void SetBusyTimeout(int milliseconds);
 
 private:
     Database(sqlite3* db, QString path, QString hostPath);

@@ -1,0 +1,137 @@
+#pragma once
+// A static client-side record set: the rows of a SELECT held in memory with
+// their row identities, as ADO's static cursor gave them.
+//
+//  - RecordCount is exact; AddNew and Delete adjust it.
+//  - Moving off a row with pending changes, restoring a bookmark, Find and
+//    AddNew save the pending row first. Update and Delete write through at
+//    once, one statement each, and only the columns that changed.
+//  - Fields are read and written by name; a name the record set does not
+//    hold raises 3265, a field of no current row 3021.
+//  - Values are converted on write as Jet converted them: a text into a date
+//    field by the program's date reading, a text into a number field; a value
+//    that does not convert, or a text longer than its field, raises -2147217887.
+//  - Find takes a criterion "FIELD='value'" (quotes doubled inside), searches
+//    forward from the current row without regard to case, and leaves the
+//    record set at EOF when nothing matches.
+//  - MoveComplete runs after every move, the program's own included; it may move again.
+
+#include "Database.h"
+#include "Variant.h"
+
+#include <QHash>
+#include <QList>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace vb {
+
+enum EditModeEnum : int { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
+
+class Recordset;
+
+// One field of the current row.
+class Field {
+public:
+    Field(Recordset& recordset, int index) : recordset_(&recordset), index_(index) {}
+
+    QString Name() const;
+    Variant Value() const;
+    void setValue(const Variant& value);
+    Field& operator=(const Variant& value) {
+        setValue(value);
+        return *this;
+    }
+    int DefinedSize() const;
+    FieldKind Type() const;
+
+private:
+    Recordset* recordset_;
+    int index_;
+};
+
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Opens the rows of a SELECT and stands on the first one. A statement that
+    // returns no rows (ALTER TABLE ...) is carried out and leaves the record set closed.
+    void Open(std::shared_ptr<Database> database, const QString& sql);
+    void Close();
+    bool IsOpen() const { return open_; }
+    // Reads the rows again and stands on the first one.
+    void Requery();
+
+    int RecordCount() const { return static_cast<int>(rows_.size()); }
+    bool Bof() const { return position_ < 0 || rows_.isEmpty(); }
+    bool Eof() const { return position_ >= rows_.size() || rows_.isEmpty(); }
+    int AbsolutePosition() const { return Bof() || Eof() ? -1 : position_ + 1; }
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+
+    // The identity of the current row; standing on it again later finds the same row.
+    qint64 Bookmark() const;
+    void setBookmark(qint64 bookmark);
+
+    void Find(const QString& criterion);
+    // Finds the first row whose field equals the value (compared as values, text without regard to case).
+    void FindValue(const QString& field, const Variant& value);
+
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    int EditMode() const { return editMode_; }
+
+    int FieldCount() const { return static_cast<int>(columns_.size()); }
+    Field Fields(int index);
+    Field Fields(const QString& name);
+    bool HasField(const QString& name) const { return IndexOf(name) >= 0; }
+
+    std::function<void()> MoveComplete;
+
+private:
+    friend class Field;
+    struct Column {
+        QString name;
+        ColumnType type;
+    };
+    struct Row {
+        qint64 rowid = -1;
+        QVector<Variant> values;
+    };
+
+    void Load();
+    int IndexOf(const QString& name) const;
+    Row& CurrentRow();
+    const Row& CurrentRow() const;
+    void RequireOpen() const;
+    void SavePending();
+    void Moved();
+    Variant Read(sqlite3_stmt* statement, int column, const ColumnType& type) const;
+    void Bind(sqlite3_stmt* statement, int parameter, const Variant& value, const ColumnType& type) const;
+    Variant Converted(const Variant& value, const Column& column) const;
+    void Reread(Row& row);
+
+    std::shared_ptr<Database> database_;
+    QString sql_;
+    QString table_;
+    bool open_ = false;
+    QVector<Column> columns_;
+    QHash<QString, int> columnIndex_; // upper-cased name -> column
+    QList<Row> rows_;
+    int position_ = -1;
+    int addedFrom_ = -1; // where AddNew came from, for CancelUpdate
+    bool currentDeleted_ = false;
+    int editMode_ = adEditNone;
+    Row saved_;             // the current row as it was before the pending edit
+    QVector<bool> changed_; // the columns the pending edit wrote
+};
+
+} // namespace vb
