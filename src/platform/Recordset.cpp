@@ -85,6 +85,10 @@ void Field::setValue(const Variant& value) {
     }
     row.values[index_] = stored;
     set.changed_[index_] = true;
+    if (set.FieldWritten) {
+        const auto handler = set.FieldWritten;
+        handler(index_);
+    }
 }
 
 // --- Opening and reading ----------------------------------------------------
@@ -230,9 +234,21 @@ void Recordset::Bind(sqlite3_stmt* statement, int parameter, const Variant& valu
     }
 }
 
+void Recordset::BeginEdit() {
+    Row& row = CurrentRow();
+    if (editMode_ != adEditNone) return;
+    saved_ = row;
+    changed_.fill(false, columns_.size());
+    editMode_ = adEditInProgress;
+}
+
 void Recordset::Update() {
     RequireOpen();
     if (editMode_ == adEditNone) return;
+    if (WillSave) {
+        const auto handler = WillSave;
+        handler();
+    }
     Row& row = CurrentRow();
     QStringList names;
     QVector<int> indexes;

@@ -94,7 +94,15 @@ public:
     Field Fields(const QString& name);
     bool HasField(const QString& name) const { return IndexOf(name) >= 0; }
 
+    // Marks the current row edited without writing a field (a bound box was typed into).
+    void BeginEdit();
+
     std::function<void()> MoveComplete;
+    // Runs when a pending row is about to be saved, so that bound controls can
+    // write their text into it first.
+    std::function<void()> WillSave;
+    // Runs after a field of the current row was written (its column index).
+    std::function<void(int)> FieldWritten;
 
 private:
     friend class Field;
