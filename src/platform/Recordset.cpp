@@ -78,11 +78,7 @@ void Field::setValue(const Variant& value) {
     Recordset& set = *recordset_;
     Recordset::Row& row = set.CurrentRow();
     const Variant stored = set.Converted(value, set.columns_[index_]);
-    if (set.editMode_ == adEditNone) {
-        set.saved_ = row;
-        set.changed_.fill(false, set.columns_.size());
-        set.editMode_ = adEditInProgress;
-    }
+    set.BeginEdit();
     row.values[index_] = stored;
     set.changed_[index_] = true;
     if (set.FieldWritten) {
