@@ -1,13 +1,47 @@
 #include "ListBox.h"
 
 #include "VbError.h"
+#include "VbNumber.h"
 
 namespace vb {
+
+namespace {
+std::optional<double> NumberOf(const QString& text) {
+    if (!IsNumeric(text)) return std::nullopt;
+    try {
+        return CDbl(text);
+    } catch (const VbError&) {
+        return std::nullopt; // numeric in form but beyond a Double's range
+    }
+}
+} // namespace
 
 ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent) {
     setObjectName(name);
     connect(this, &QListWidget::itemClicked, this, &ListBox::Click);
     connect(this, &QListWidget::itemDoubleClicked, this, &ListBox::DblClick);
+
+    // The model tells of every change, whichever way it is made.
+    QAbstractItemModel* items = model();
+    connect(items, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { NoteInserted(first, last); });
+    connect(items, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { NoteRemoved(first, last); });
+    connect(items, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole) ||
+                    roles.contains(Qt::EditRole))
+                    NoteChanged(topLeft.row(), bottomRight.row());
+            });
+    connect(items, &QAbstractItemModel::modelReset, this, [this] { RecountNumbers(); });
+    connect(items, &QAbstractItemModel::layoutChanged, this, [this] { RecountNumbers(); });
+    connect(items, &QAbstractItemModel::rowsMoved, this, [this] { RecountNumbers(); });
+}
+
+ListBox::~ListBox() {
+    // The list widget empties its model after this part is gone; nothing may be noted then.
+    model()->disconnect(this);
 }
 
 void ListBox::AddItem(const QString& item, int index) {
@@ -36,6 +70,59 @@ void ListBox::RemoveItem(int index) {
 QString ListBox::List(int index) const {
     if (index < 0 || index >= count()) return {};
     return item(index)->text();
+}
+
+std::optional<double> ListBox::ItemNumber(int index) const {
+    if (index < 0 || index >= static_cast<int>(numbers_.size())) return std::nullopt;
+    return numbers_[static_cast<size_t>(index)];
+}
+
+int ListBox::FallBefore(int index) const {
+    if (index <= 0 || index >= static_cast<int>(numbers_.size())) return 0;
+    const auto& before = numbers_[static_cast<size_t>(index) - 1];
+    const auto& at = numbers_[static_cast<size_t>(index)];
+    return before && at && *at < *before ? 1 : 0;
+}
+
+void ListBox::NoteInserted(int first, int last) {
+    // The new items come between the items at first - 1 and first.
+    falls_ -= FallBefore(first);
+    std::vector<std::optional<double>> added;
+    added.reserve(static_cast<size_t>(last - first + 1));
+    for (int row = first; row <= last; ++row) {
+        added.push_back(NumberOf(item(row)->text()));
+        if (!added.back()) ++nonNumbers_;
+    }
+    numbers_.insert(numbers_.begin() + first, added.begin(), added.end());
+    for (int row = first; row <= last + 1; ++row)
+        falls_ += FallBefore(row);
+}
+
+void ListBox::NoteRemoved(int first, int last) {
+    for (int row = first; row <= last + 1; ++row)
+        falls_ -= FallBefore(row);
+    for (int row = first; row <= last; ++row)
+        if (!numbers_[static_cast<size_t>(row)]) --nonNumbers_;
+    numbers_.erase(numbers_.begin() + first, numbers_.begin() + last + 1);
+    falls_ += FallBefore(first);
+}
+
+void ListBox::NoteChanged(int first, int last) {
+    for (int row = first; row <= last; ++row) {
+        falls_ -= FallBefore(row) + FallBefore(row + 1);
+        auto& number = numbers_[static_cast<size_t>(row)];
+        if (!number) --nonNumbers_;
+        number = NumberOf(item(row)->text());
+        if (!number) ++nonNumbers_;
+        falls_ += FallBefore(row) + FallBefore(row + 1);
+    }
+}
+
+void ListBox::RecountNumbers() {
+    numbers_.clear();
+    nonNumbers_ = 0;
+    falls_ = 0;
+    NoteInserted(0, count() - 1);
 }
 
 bool ListBox::Selected(int index) const {
