@@ -4,6 +4,7 @@
 #include "platform/App.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/Instance.h"
 #include "platform/Runtime.h"
 #include "workbench/frmMain.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     vb::Application app(argc, argv);
     vb::App::SetCommandLine(QCoreApplication::arguments().mid(1));
     vb::Forms::SetOnEmpty([] { QCoreApplication::quit(); });
+    // Lets a second copy started later know that this one runs.
+    vb::Instance::Start();
 
     vb::Dispatch([] { vb::Forms::Get<frmMain>().Show(); });
     if (vb::Forms::Count() == 0) return 0;

@@ -41,6 +41,17 @@ OptionButton::OptionButton(QWidget* parent, const QString& name, const QString& 
     connect(this, &QRadioButton::clicked, this, &OptionButton::Click);
 }
 
+void OptionButton::setValue(bool value) {
+    // Qt keeps the checked button of an auto-exclusive set checked; the platform clears it.
+    if (!value && isChecked() && autoExclusive()) {
+        setAutoExclusive(false);
+        setChecked(false);
+        setAutoExclusive(true);
+        return;
+    }
+    setChecked(value);
+}
+
 Frame::Frame(QWidget* parent, const QString& name, const QString& caption)
     : QGroupBox(caption, parent) {
     setObjectName(name);

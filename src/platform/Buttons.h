@@ -56,7 +56,8 @@ public:
     QWidget* Widget() override { return this; }
 
     bool Value() const { return isChecked(); }
-    void setValue(bool value) { setChecked(value); }
+    // False clears even the selected option of its set, leaving none selected.
+    void setValue(bool value);
     QString Caption() const { return text(); }
     void setCaption(const QString& caption) { setText(caption); }
 

@@ -1,0 +1,314 @@
+#include "TagIni.h"
+
+#include "ErrReport.h"
+#include "modCommon.h"
+#include "modINI.h"
+#include "modShell.h"
+#include "platform/Buttons.h"
+#include "platform/ComboBox.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/ListControl.h"
+#include "platform/TextBox.h"
+#include "platform/VbNumber.h"
+
+#include <cmath>
+
+namespace {
+
+// Trims blanks only, as the program's own trimming does.
+QString TrimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The text after the first `open` up to the next `close` (or the end); "" without `open`.
+QString TextBetween(const QString& text, QChar open, QChar close) {
+    const qsizetype start = text.indexOf(open);
+    if (start < 0) return {};
+    const qsizetype end = text.indexOf(close, start + 1);
+    return end < 0 ? text.mid(start + 1) : text.mid(start + 1, end - start - 1);
+}
+
+QString WithTrailingBackslash(const QString& folder) {
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('\\'))) return folder;
+    return folder + QLatin1Char('\\');
+}
+
+// The folder a macro names for a file; `known` is false for a macro outside the table.
+QString MacroFolder(const QString& macro, const QString& fileName, bool& known) {
+    known = true;
+    if (macro == QLatin1String("WINDIR")) return ZYBGETWinDir();
+    if (macro == QLatin1String("INIDIR") || macro == QLatin1String("APPRAISEDIR") ||
+        macro == QLatin1String("APPRAISE") || macro == QLatin1String("INIFILE")) {
+        const QString appraise = GetWinDrive() + QStringLiteral("\\APPRAISE\\");
+        if (FileExists(appraise + fileName)) return appraise;
+        return IsVistaFlag ? GetWinDrive() + QLatin1Char('\\') : ZYBGETWinDir();
+    }
+    if (macro == QLatin1String("WINSYSDIR") || macro == QLatin1String("WINSYS"))
+        return GetWinSysDir();
+    if (macro == QLatin1String("QELINIDIR")) return GetQelIniPath();
+    known = false;
+    return {};
+}
+
+// What a single-value tag names: the file (maybe "") and its parts.
+struct TagTarget {
+    TagParts parts;
+    QString file;
+};
+
+TagTarget TargetOf(const QString& tag) {
+    TagTarget target;
+    target.parts = TagSplit(tag);
+    target.file = TagSubstituteDirectory(target.parts.filePart);
+    return target;
+}
+
+QString ReadValue(const TagTarget& target) {
+    if (target.file.isEmpty()) return target.parts.defaultValue;
+    return INIRead(target.file, target.parts.section, target.parts.key, target.parts.defaultValue);
+}
+
+void WriteValue(const TagTarget& target, const QString& value) {
+    if (target.file.isEmpty()) return;
+    INIWrite(target.file, target.parts.section, target.parts.key, value);
+}
+
+QString ListKey(const TagParts& parts, int number) {
+    return parts.listPrefix +
+           QString::number(number).rightJustified(parts.listWidth, QLatin1Char('0'));
+}
+
+vb::ListControl& ListOf(vb::Control& control) {
+    auto* list = dynamic_cast<vb::ListControl*>(&control);
+    if (!list) vb::Raise(vb::ErrNo::NoSuchMethod);
+    return *list;
+}
+
+void SetText(vb::Control& control, const QString& text) {
+    if (auto* box = dynamic_cast<vb::TextBox*>(&control)) return box->setText(text);
+    if (auto* label = dynamic_cast<vb::Label*>(&control)) return label->setCaption(text);
+    if (auto* combo = dynamic_cast<vb::ComboBox*>(&control)) return combo->setText(text);
+    vb::Raise(vb::ErrNo::NoSuchMethod);
+}
+
+QString TextOf(vb::Control& control) {
+    if (auto* box = dynamic_cast<vb::TextBox*>(&control)) return box->Text();
+    if (auto* label = dynamic_cast<vb::Label*>(&control)) return label->Caption();
+    if (auto* combo = dynamic_cast<vb::ComboBox*>(&control)) return combo->Text();
+    vb::Raise(vb::ErrNo::NoSuchMethod);
+}
+
+bool IsTextType(const QString& type) {
+    return type == QLatin1String("TEXTBOX") || type == QLatin1String("AUTOCOMPLETE") ||
+           type == QLatin1String("LABEL");
+}
+bool IsListType(const QString& type) {
+    return type == QLatin1String("COMBOBOX") || type == QLatin1String("LISTBOX");
+}
+
+} // namespace
+
+TagParts TagSplit(const QString& tag) {
+    TagParts parts;
+    const qsizetype open = tag.indexOf(QLatin1Char('['));
+    parts.filePart = open < 0 ? tag : tag.left(open);
+    parts.macro = UTrim(TextBetween(parts.filePart, QLatin1Char('<'), QLatin1Char('>')));
+    const qsizetype macroEnd = parts.filePart.indexOf(QLatin1Char('>'));
+    parts.fileName = macroEnd < 0 ? QString() : UTrim(parts.filePart.mid(macroEnd + 1));
+    if (open < 0) return parts;
+
+    const qsizetype close = tag.indexOf(QLatin1Char(']'), open + 1);
+    parts.section = close < 0 ? tag.mid(open + 1) : tag.mid(open + 1, close - open - 1);
+    const QString rest = close < 0 ? QString() : tag.mid(close + 1);
+    const qsizetype bar = rest.indexOf(QLatin1Char('|'));
+    if (bar >= 0) {
+        parts.key = rest.left(bar);
+        parts.defaultValue = rest.mid(bar + 1);
+    }
+    const qsizetype hash = rest.indexOf(QLatin1Char('#'));
+    parts.listPrefix = hash < 0 ? rest : rest.left(hash);
+    parts.listWidth = CountChar(tag, QStringLiteral("#"));
+    return parts;
+}
+
+bool ErrTagLegit(const QString& tag) {
+    ErrContext = QStringLiteral("ErrTagLegit");
+    bool legit = false;
+    vb::Trapped(Reporter(), [&](vb::Trap& trap) {
+        trap.run([&] {
+            legit = tag.contains(QLatin1Char('[')) && tag.contains(QLatin1Char(']')) &&
+                    tag.contains(QLatin1Char('<')) && tag.contains(QLatin1Char('>')) &&
+                    tag.contains(QStringLiteral("INI"), Qt::CaseInsensitive);
+        });
+    });
+    return legit;
+}
+
+QString TagSubstituteDirectory(const QString& filePart) {
+    ErrContext = QStringLiteral("TagSubstituteDirectory");
+    QString path;
+    vb::Trapped(Reporter(), [&](vb::Trap& trap) {
+        // The file name ends at the "|" that ends a tag's key; a bare file part gets one.
+        QString part = filePart;
+        if (!part.contains(QLatin1Char('|'))) part += QLatin1Char('|');
+        const QString macro = UTrim(TextBetween(part, QLatin1Char('<'), QLatin1Char('>')));
+        const qsizetype macroEnd = part.indexOf(QLatin1Char('>'));
+        const QString fileName = UTrim(
+            macroEnd < 0 ? QString()
+                         : TextBetween(part.mid(macroEnd), QLatin1Char('>'), QLatin1Char('|')));
+        if (macro == QLatin1String("GANTO77INIFILE")) {
+            trap.run([&] { path = GetWinDrive() + QStringLiteral("\\APPRAISE\\GANTO77.INI"); });
+            return;
+        }
+        trap.run([&] {
+            bool known = false;
+            const QString folder = MacroFolder(macro, fileName, known);
+            path = known ? WithTrailingBackslash(folder) + fileName : QString();
+        });
+    });
+    return path;
+}
+
+void ErrTagReadTag(vb::Control& control) {
+    ErrContext = QStringLiteral("ErrTagReadTag");
+    vb::Trapped(Reporter(), [&](vb::Trap& trap) {
+        TagTarget target;
+        trap.run([&] { target = TargetOf(control.Tag); });
+        trap.run([&] { SetText(control, ReadValue(target)); });
+    });
+}
+
+void ErrTagReadOptionTag(vb::OptionButton& option) {
+    ErrContext = QStringLiteral("ErrTagReadOptionTag");
+    vb::Trapped(Reporter(), [&](vb::Trap& trap) {
+        TagTarget target;
+        trap.run([&] { target = TargetOf(option.Tag); });
+        trap.run([&] { option.setValue(TagStrToBool(ReadValue(target))); });
+    });
+}
+
+void ErrTagReadBkBoxTag(vb::CheckBox& box) {
+    ErrContext = QStringLiteral("ErrTagReadBkBoxTag");
+    vb::Trapped(Reporter(), [&](vb::Trap& trap) {
+        TagTarget target;
+        trap.run([&] { target = TargetOf(box.Tag); });
+        trap.run([&] {
+            // The number the text begins with, rounded as the property takes it;
+            // the check box refuses anything but 0, 1 and 2.
+            const double number = std::nearbyint(vb::Val(ReadValue(target)));
+            if (number < 0 || number > 2) vb::Raise(vb::ErrNo::InvalidPropertyValue);
+            box.setValue(static_cast<int>(number));
+        });
+    });
+}
+
+void TagLstreadIni(vb::Control& list) {
+    ErrContext = QStringLiteral("TagLstreadIni");
+    auto report = Reporter();
+    vb::Trapped(
+        [report](const vb::VbError& error) {
+            return error.number() == vb::ErrNo::NoSuchMethod ? static_cast<int>(vb::Skip)
+                                                             : report(error);
+        },
+        [&](vb::Trap& trap) {
+            TagTarget target;
+            trap.run([&] { target = TargetOf(list.Tag); });
+            trap.run([&] { ListOf(list).Clear(); });
+            if (target.file.isEmpty()) return;
+            for (int number = 1;; ++number) {
+                QString value;
+                trap.run([&] {
+                    value = TrimBlanks(INIRead(target.file, target.parts.section,
+                                               ListKey(target.parts, number), {}));
+                });
+                if (value.isEmpty()) return;
+                trap.run([&] { ListOf(list).AddItem(value); });
+            }
+        });
+}
+
+void TagWriteTextTag(vb::Control& control) {
+    WriteValue(TargetOf(control.Tag), TextOf(control));
+}
+
+void TagWriteOptionTag(vb::OptionButton& option) {
+    WriteValue(TargetOf(option.Tag), TagBoolToStr(option.Value()));
+}
+
+void TagWriteBkBoxTag(vb::CheckBox& box) {
+    WriteValue(TargetOf(box.Tag), QString::number(box.Value()));
+}
+
+void TagLstWriteIni(vb::Control& list) {
+    const TagTarget target = TargetOf(list.Tag);
+    const vb::ListControl& items = ListOf(list);
+    if (target.file.isEmpty()) return;
+    INIDeleteSection(target.file, target.parts.section);
+    for (int i = 0; i < items.ListCount(); ++i)
+        INIWrite(target.file, target.parts.section, ListKey(target.parts, i + 1), items.List(i));
+}
+
+void TagDeleteSection(const QString& tag) {
+    const TagTarget target = TargetOf(tag);
+    if (target.file.isEmpty()) return;
+    INIDeleteSection(target.file, target.parts.section);
+}
+
+void TagReadForm(vb::Form& form) {
+    for (vb::Control* control : form.Controls()) {
+        const QString type = control->TypeName().toUpper();
+        if (IsTextType(type)) {
+            if (ErrTagLegit(control->Tag)) ErrTagReadTag(*control);
+        } else if (type == QLatin1String("OPTIONBUTTON")) {
+            if (auto* option = dynamic_cast<vb::OptionButton*>(control);
+                option && ErrTagLegit(control->Tag))
+                ErrTagReadOptionTag(*option);
+        } else if (IsListType(type)) {
+            if (ErrTagLegit(control->Tag)) TagLstreadIni(*control);
+        } else if (type == QLatin1String("CHECKBOX")) {
+            if (auto* box = dynamic_cast<vb::CheckBox*>(control); box && ErrTagLegit(control->Tag))
+                ErrTagReadBkBoxTag(*box);
+        }
+    }
+}
+
+void TagWriteForm(vb::Form& form) {
+    for (vb::Control* control : form.Controls()) {
+        const QString type = control->TypeName().toUpper();
+        if (IsTextType(type)) {
+            if (ErrTagLegit(control->Tag)) TagWriteTextTag(*control);
+        } else if (type == QLatin1String("OPTIONBUTTON")) {
+            if (auto* option = dynamic_cast<vb::OptionButton*>(control);
+                option && ErrTagLegit(control->Tag))
+                TagWriteOptionTag(*option);
+        } else if (IsListType(type)) {
+            if (ErrTagLegit(control->Tag)) TagLstWriteIni(*control);
+        } else if (type == QLatin1String("CHECKBOX")) {
+            if (auto* box = dynamic_cast<vb::CheckBox*>(control); box && ErrTagLegit(control->Tag))
+                TagWriteBkBoxTag(*box);
+        }
+    }
+}
+
+bool TagStrToBool(const QString& text) {
+    return TrimBlanks(text) != QLatin1String("0");
+}
+
+QString TagBoolToStr(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+int CountChar(const QString& text, const QString& part) {
+    if (part.isEmpty()) return 0;
+    int count = 0;
+    for (qsizetype at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + part.size()))
+        ++count;
+    return count;
+}
