@@ -1,12 +1,17 @@
 # Lays out a drive C: folder for the program: the folders of a working
-# install and the default settings. Run as
-#   cmake [-DDRIVE=<folder>] -DDATA=<source data folder> -P LayoutDrive.cmake
+# install, the default settings, the empty Ledgerly template and the comments
+# database. Run as
+#   cmake [-DDRIVE=<folder>] -DDATA=<source data folder>
+#         -DTEMPLATE=<built newdata.mdb> -P LayoutDrive.cmake
 # Without DRIVE it is the program's own: TARNWICK_DRIVE_C, else
 # ~/.local/share/tarnwick/drive_c. Pieces that already exist are left alone,
 # so a person's settings and Ledgerly files are never replaced.
 
 if(NOT DATA)
     message(FATAL_ERROR "LayoutDrive.cmake needs -DDATA=<folder>")
+endif()
+if(NOT TEMPLATE OR NOT EXISTS "${TEMPLATE}")
+    message(FATAL_ERROR "LayoutDrive.cmake needs -DTEMPLATE=<built newdata.mdb> (the `newdata` target)")
 endif()
 if(NOT DRIVE)
     if(DEFINED ENV{TARNWICK_DRIVE_C} AND NOT "$ENV{TARNWICK_DRIVE_C}" STREQUAL "")
@@ -29,3 +34,6 @@ function(copy_if_missing source destination)
 endfunction()
 
 copy_if_missing("${DATA}/KVT.INI" "${DRIVE}/Appraise/KVT.INI")
+copy_if_missing("${TEMPLATE}" "${DRIVE}/KVT/newdata.mdb")
+# The comments database holds the same, empty, table.
+copy_if_missing("${TEMPLATE}" "${DRIVE}/KVT/DATA/COMMENTS.MDB")

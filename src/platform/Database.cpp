@@ -148,9 +148,16 @@ std::shared_ptr<Database> Database::Open(const QString& path) {
     if (header != QByteArray("SQLite format 3\0", 16))
         Raise(JetFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path));
 
+    // A file marked read-only (no write bit in its mode) stays read-only for
+    // every user, the administrator included, as the read-only attribute does
+    // on Windows. (WriteUser is left out: it says what this user may do.)
+    constexpr QFileDevice::Permissions anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const int access =
+        (QFile::permissions(host) & anyWrite) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(host).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);
@@ -236,7 +243,9 @@ void Database::Execute(const QString& sql) {
         if (rc != SQLITE_OK) {
             const QString why = QString::fromUtf8(error);
             sqlite3_free(error);
-            if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) RaiseLastError(rc);
+            const int primary = rc & 0xFF;
+            if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY)
+                RaiseLastError(rc);
             Raise(ErrNo::MultipleStepFailed, why);
         }
         return;

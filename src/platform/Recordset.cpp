@@ -1,5 +1,6 @@
 #include "Recordset.h"
 
+#include "StoredValue.h"
 #include "VbError.h"
 #include "VbNumber.h"
 
@@ -19,52 +20,6 @@ QString Quoted(const QString& name) {
            QLatin1Char('"');
 }
 
-QString TextOf(sqlite3_stmt* statement, int column) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                             sqlite3_column_bytes(statement, column));
-}
-
-// Dates are kept as ISO text: "YYYY-MM-DD", with " HH:MM:SS" only when there is a time of day.
-QString IsoText(const vb::Date& date) {
-    const double serial = date.Serial();
-    const double whole = std::trunc(serial);
-    const vb::Date day = vb::Date::FromSerial(whole);
-    const long seconds = std::lround(std::fabs(serial - whole) * 86400.0);
-    QString text = QStringLiteral("%1-%2-%3")
-                       .arg(day.Year(), 4, 10, QLatin1Char('0'))
-                       .arg(day.Month(), 2, 10, QLatin1Char('0'))
-                       .arg(day.Day(), 2, 10, QLatin1Char('0'));
-    if (seconds > 0 && seconds < 86400)
-        text += QStringLiteral(" %1:%2:%3")
-                    .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                    .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                    .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return text;
-}
-
-bool ParseIso(const QString& text, vb::Date& date) {
-    static const QRegularExpression iso(QStringLiteral(
-        "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d*)?)?)?\\s*$"));
-    const auto match = iso.match(text);
-    if (!match.hasMatch()) return false;
-    const int year = match.captured(1).toInt(), month = match.captured(2).toInt(),
-              day = match.captured(3).toInt();
-    if (month < 1 || month > 12 || day < 1 || day > QDate(year, month, 1).daysInMonth()) return false;
-    const double whole = vb::Date::FromYMD(year, month, day).Serial();
-    const double time = (match.captured(4).toInt() * 3600 + match.captured(5).toInt() * 60 +
-                         match.captured(6).toInt()) /
-                        86400.0;
-    date = vb::Date::FromSerial(whole < 0 ? whole - time : whole + time);
-    return true;
-}
-
-[[noreturn]] void RaiseConversion(const QString& field, const QString& why) {
-    Raise(ErrNo::MultipleStepFailed,
-          QStringLiteral("Multiple-step operation generated errors. Check each status value. "
-                         "(%1: %2)")
-              .arg(field, why));
-}
-
 } // namespace
 
 // --- Field ------------------------------------------------------------------
@@ -81,10 +36,7 @@ void Field::setValue(const Variant& value) {
     set.BeginEdit();
     row.values[index_] = stored;
     set.changed_[index_] = true;
-    if (set.FieldWritten) {
-        const auto handler = set.FieldWritten;
-        handler(index_);
-    }
+    set.FieldWritten(index_);
 }
 
 // --- Opening and reading ----------------------------------------------------
@@ -108,6 +60,7 @@ void Recordset::Open(std::shared_ptr<Database> database, const QString& sql) {
 void Recordset::Close() {
     database_.reset();
     open_ = false;
+    ++generation_;
     columns_.clear();
     columnIndex_.clear();
     rows_.clear();
@@ -158,6 +111,7 @@ void Recordset::Load() {
     if (step != SQLITE_DONE) database_->RaiseLastError(step, sql_);
 
     open_ = true;
+    ++generation_;
     editMode_ = adEditNone;
     currentDeleted_ = false;
     position_ = rows_.isEmpty() ? -1 : 0;
@@ -165,69 +119,18 @@ void Recordset::Load() {
 }
 
 Variant Recordset::Read(sqlite3_stmt* statement, int column, const ColumnType& type) const {
-    const int storage = sqlite3_column_type(statement, column);
-    if (storage == SQLITE_NULL) return Variant::Null();
-    const bool stringy = storage == SQLITE_TEXT || storage == SQLITE_BLOB;
-    switch (type.kind) {
-    case FieldKind::Text:
-        return stringy ? Variant(TextOf(statement, column))
-                       : Variant(CStr(sqlite3_column_double(statement, column)));
-    case FieldKind::Number:
-        if (!stringy) return Variant(sqlite3_column_double(statement, column));
-        if (const QString text = TextOf(statement, column); IsNumeric(text)) return Variant(CDbl(text));
-        else return Variant(text);
-    case FieldKind::Date: {
-        if (!stringy) return Variant(vb::Date::FromSerial(sqlite3_column_double(statement, column)));
-        const QString text = TextOf(statement, column);
-        vb::Date date;
-        if (ParseIso(text, date) || TryParseDate(text, date)) return Variant(date);
-        return Variant(text);
-    }
-    }
-    return Variant::Null();
+    return ReadStored(statement, column, type);
 }
 
 // --- Writing ----------------------------------------------------------------
 
 Variant Recordset::Converted(const Variant& value, const Column& column) const {
-    if (value.IsNull() || value.IsEmpty()) return Variant::Null();
-    switch (column.type.kind) {
-    case FieldKind::Text: {
-        const QString text = value.Text();
-        if (!column.type.memo && text.size() > column.type.definedSize)
-            RaiseConversion(column.name, QStringLiteral("the text is longer than the field"));
-        return Variant(text);
-    }
-    case FieldKind::Number:
-        if (value.type() != Variant::Type::Text) return Variant(value.Number());
-        if (!IsNumeric(value.Text())) RaiseConversion(column.name, QStringLiteral("not a number"));
-        return Variant(CDbl(value.Text()));
-    case FieldKind::Date: {
-        if (value.type() != Variant::Type::Text) return Variant(vb::Date::FromSerial(value.Number()));
-        vb::Date date;
-        if (!TryParseDate(value.Text(), date) && !ParseIso(value.Text(), date))
-            RaiseConversion(column.name, QStringLiteral("not a date"));
-        return Variant(date);
-    }
-    }
-    return value;
+    return ConvertedForColumn(value, column.name, column.type);
 }
 
 void Recordset::Bind(sqlite3_stmt* statement, int parameter, const Variant& value,
                      const ColumnType& type) const {
-    if (value.IsNull() || value.IsEmpty()) {
-        sqlite3_bind_null(statement, parameter);
-    } else if (type.kind == FieldKind::Date) {
-        const QByteArray text = IsoText(value.DateValue()).toUtf8();
-        sqlite3_bind_text(statement, parameter, text.constData(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    } else if (type.kind == FieldKind::Number) {
-        sqlite3_bind_double(statement, parameter, value.Number());
-    } else {
-        const QByteArray text = value.Text().toUtf8();
-        sqlite3_bind_text(statement, parameter, text.constData(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    }
+    BindStored(statement, parameter, value, type);
 }
 
 void Recordset::BeginEdit() {
@@ -241,10 +144,7 @@ void Recordset::BeginEdit() {
 void Recordset::Update() {
     RequireOpen();
     if (editMode_ == adEditNone) return;
-    if (WillSave) {
-        const auto handler = WillSave;
-        handler();
-    }
+    WillSave();
     Row& row = CurrentRow();
     QStringList names;
     QVector<int> indexes;
@@ -302,13 +202,15 @@ void Recordset::Reread(Row& row) {
 
 void Recordset::CancelUpdate() {
     RequireOpen();
+    if (editMode_ == adEditNone) return;
     if (editMode_ == adEditAdd) {
         rows_.removeAt(position_);
         position_ = std::min(addedFrom_, static_cast<int>(rows_.size()) - 1);
-    } else if (editMode_ == adEditInProgress) {
+    } else {
         CurrentRow() = saved_;
     }
     editMode_ = adEditNone;
+    UpdateCancelled();
 }
 
 void Recordset::AddNew() {
@@ -350,12 +252,7 @@ void Recordset::SavePending() {
     if (editMode_ != adEditNone) Update();
 }
 
-void Recordset::Moved() {
-    if (MoveComplete) {
-        const auto handler = MoveComplete; // the handler may replace itself
-        handler();
-    }
-}
+void Recordset::Moved() { MoveComplete(); }
 
 void Recordset::MoveFirst() {
     RequireOpen();
@@ -395,6 +292,17 @@ void Recordset::MovePrevious() {
         if (Bof()) Raise(ErrNo::NoCurrentRecord);
         --position_;
     }
+    Moved();
+}
+
+void Recordset::setAbsolutePosition(int position) {
+    RequireOpen();
+    if (position < 1 || position > rows_.size())
+        Raise(ArgumentsWrongType, QStringLiteral("Arguments are of the wrong type, are out of "
+                                                 "acceptable range, or are in conflict with one another."));
+    SavePending();
+    position_ = position - 1;
+    currentDeleted_ = false;
     Moved();
 }
 
@@ -474,6 +382,15 @@ Field Recordset::Fields(const QString& name) {
     const int index = IndexOf(name);
     if (index < 0) Raise(ErrNo::FieldNotFound);
     return Field(*this, index);
+}
+
+Variant Recordset::ValueAt(int row, int column) const {
+    if (row < 0 || row >= rows_.size() || column < 0 || column >= columns_.size()) return {};
+    return rows_[row].values[column];
+}
+
+int Recordset::CurrentIndex() const {
+    return !open_ || currentDeleted_ || Bof() || Eof() ? -1 : position_;
 }
 
 void Recordset::RequireOpen() const {

@@ -15,8 +15,11 @@
 //    forward from the current row without regard to case, and leaves the
 //    record set at EOF when nothing matches.
 //  - MoveComplete runs after every move, the program's own included; it may move again.
+//  - Bound controls listen on the hooks (Hook::Listen) and read the rows by
+//    index; their listeners run before the program's handler.
 
 #include "Database.h"
+#include "Hook.h"
 #include "Variant.h"
 
 #include <QHash>
@@ -69,6 +72,8 @@ public:
     bool Bof() const { return position_ < 0 || rows_.isEmpty(); }
     bool Eof() const { return position_ >= rows_.size() || rows_.isEmpty(); }
     int AbsolutePosition() const { return Bof() || Eof() ? -1 : position_ + 1; }
+    // Stands on the row at a position (1 to RecordCount), saving the pending row first.
+    void setAbsolutePosition(int position);
 
     void MoveFirst();
     void MoveLast();
@@ -97,12 +102,22 @@ public:
     // Marks the current row edited without writing a field (a bound box was typed into).
     void BeginEdit();
 
-    std::function<void()> MoveComplete;
+    // Reading for views over all rows: the value at a row index (0 to
+    // RecordCount - 1) and column, Empty outside them; the current row stays.
+    Variant ValueAt(int row, int column) const;
+    // The index of the current row; -1 when there is none (BOF, EOF, a deleted row).
+    int CurrentIndex() const;
+    // Changes whenever the rows are read afresh or dropped (Open, Requery, Close).
+    int Generation() const { return generation_; }
+
+    Hook<> MoveComplete;
     // Runs when a pending row is about to be saved, so that bound controls can
     // write their text into it first.
-    std::function<void()> WillSave;
+    Hook<> WillSave;
     // Runs after a field of the current row was written (its column index).
-    std::function<void(int)> FieldWritten;
+    Hook<int> FieldWritten;
+    // Runs after CancelUpdate put the row back (or dropped the added one).
+    Hook<> UpdateCancelled;
 
 private:
     friend class Field;
@@ -131,6 +146,7 @@ private:
     QString sql_;
     QString table_;
     bool open_ = false;
+    int generation_ = 0;
     QVector<Column> columns_;
     QHash<QString, int> columnIndex_; // upper-cased name -> column
     QList<Row> rows_;

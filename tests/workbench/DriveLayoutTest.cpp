@@ -1,7 +1,9 @@
 // The drive a person tries the program with: laid out by the build, with the
-// settings a working install needs, and never replacing what is there.
+// settings a working install needs, the empty Ledgerly template and the
+// comments database, and never replacing what is there.
 
 #include "common/modINI.h"
+#include "platform/DataControl.h"
 #include "support/TestDrive.h"
 
 #include <QDir>
@@ -16,7 +18,8 @@ protected:
     void LayOut() {
         QProcess cmake;
         cmake.start(TARNWICK_CMAKE_COMMAND,
-                    {"-DDRIVE=" + drive_.path(), "-DDATA=" TARNWICK_SOURCE_DIR "/data", "-P",
+                    {"-DDRIVE=" + drive_.path(), "-DDATA=" TARNWICK_SOURCE_DIR "/data",
+                     "-DTEMPLATE=" TARNWICK_TEMPLATE_MDB, "-P",
                      TARNWICK_SOURCE_DIR "/cmake/LayoutDrive.cmake"});
         ASSERT_TRUE(cmake.waitForFinished(60000));
         ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
@@ -44,4 +47,33 @@ TEST_F(DriveLayoutTest, LayingOutAgainKeepsAPersonsSettings) {
     INIWrite("C:\\Appraise\\KVT.INI", "DIRECTORIES", "CURRLEDGERLY", "MINE.MDB");
     LayOut();
     EXPECT_EQ(INIRead("C:\\Appraise\\KVT.INI", "DIRECTORIES", "CURRLEDGERLY", ""), "MINE.MDB");
+}
+
+TEST_F(DriveLayoutTest, TheTemplateAndTheCommentsDatabaseAreEmptyLedgerlysWithEveryField) {
+    LayOut();
+    for (const char* path : {"C:\\KVT\\newdata.mdb", "C:\\KVT\\DATA\\COMMENTS.MDB"}) {
+        vb::DataControl control(nullptr, "adoLedgerly");
+        control.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
+                                                  "Mode=ReadWrite|Share Deny None;Persist Security Info=False;")
+                                       .arg(path);
+        // The main window's selection, SALEFLD the editor writes and DAYSONMARKET the import writes.
+        control.RecordSource =
+            "SELECT CENTRALKEY, ADDRESS, ADDRESS2, CITY, ST, ZIP, SELLINGPR, PRICEFLD, SALEDATE, "
+            "ORIGLISTPRICE, ORIGLISTDATE, LASTLISTPRICE, LASTLISTDATE, CONTRACTDATE, LISTCANCELDATE, "
+            "SELECTED, LISTINGDOM, OTHERAREA2, SALEFLD, DAYSONMARKET, NEIGHBORHD, OTHERAREA1, "
+            "CONTRKDATE, ERCFINAL FROM COMPS ORDER BY CENTRALKEY";
+        control.Refresh();
+        EXPECT_EQ(control.recordset().RecordCount(), 0) << path;
+        EXPECT_EQ(control.recordset().FieldCount(), 24) << path;
+    }
+}
+
+TEST_F(DriveLayoutTest, LayingOutAgainKeepsAPersonsComments) {
+    LayOut();
+    const QByteArray mine("not the template");
+    WriteFile("KVT/DATA/COMMENTS.MDB", mine);
+    WriteFile("KVT/newdata.mdb", mine);
+    LayOut();
+    EXPECT_EQ(ReadFile("KVT/DATA/COMMENTS.MDB"), mine);
+    EXPECT_EQ(ReadFile("KVT/newdata.mdb"), mine);
 }

@@ -1,0 +1,77 @@
+#pragma once
+// A table model over the rows of a data control's record set, for a bound
+// grid. Each column shows one field. Rows are read from the record set when
+// the view asks for them, so a table of any size opens at once: nothing is
+// copied or formatted ahead. A column may translate a value into the text it
+// shows, or show a picture for it instead.
+
+#include "Recordset.h"
+
+#include <functional>
+#include <QAbstractTableModel>
+#include <QPixmap>
+#include <QPointer>
+#include <QVector>
+
+namespace vb {
+
+class DataControl;
+
+using GridDisplay = std::function<QString(const Variant&)>;
+using GridPicture = std::function<QPixmap(const Variant&)>;
+
+// The text of a value in a column without a translation: Null is blank, a
+// value shows as the record set delivers it (a date as the short date, a
+// number in its plain form).
+QString GridText(const Variant& value);
+
+class RecordsetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordsetModel(QObject* parent = nullptr);
+
+    void setDataSource(DataControl* dataSource);
+    // The data control's record set, or null.
+    Recordset* Set() const;
+
+    int AddColumn(const QString& field, const QString& caption);
+    QString Field(int column) const { return columns_.value(column).field; }
+    QString Caption(int column) const { return columns_.value(column).caption; }
+    void setCaption(int column, const QString& caption);
+    void setDisplay(int column, GridDisplay display);
+    void setPicture(int column, GridPicture picture);
+
+    // The raw value of a column in a row; Null when the row or the field is not there.
+    Variant Value(int row, int column) const;
+
+    // Brings the rows in line with the record set after it moved: all rows
+    // afresh when it was opened again or its row count changed, one more row
+    // when AddNew added it.
+    void Sync();
+    // Reads every row afresh.
+    void Reset();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Column {
+        QString field;
+        QString caption;
+        GridDisplay display;
+        GridPicture picture;
+        int fieldIndex = -1; // in the open record set
+    };
+    int RowsInSet() const;
+    void Resolve(Column& column) const;
+
+    QPointer<DataControl> dataSource_;
+    QVector<Column> columns_;
+    int rows_ = 0;
+    int generation_ = -1;
+};
+
+} // namespace vb

@@ -1,0 +1,166 @@
+#include "StoredValue.h"
+
+#include "VbError.h"
+#include "VbNumber.h"
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace vb {
+
+namespace {
+
+QString TextOf(sqlite3_stmt* statement, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                             sqlite3_column_bytes(statement, column));
+}
+
+[[noreturn]] void RaiseConversion(const QString& field, const QString& why) {
+    Raise(ErrNo::MultipleStepFailed,
+          QStringLiteral("Multiple-step operation generated errors. Check each status value. "
+                         "(%1: %2)")
+              .arg(field, why));
+}
+
+// Reads a run of digits of `min` to `max` characters at `at` into `value`.
+bool ReadDigits(const QString& text, qsizetype& at, int min, int max, int& value) {
+    value = 0;
+    int count = 0;
+    while (at < text.size() && count < max && text[at] >= QLatin1Char('0') &&
+           text[at] <= QLatin1Char('9')) {
+        value = value * 10 + (text[at].unicode() - '0');
+        ++at;
+        ++count;
+    }
+    return count >= min;
+}
+
+bool Expect(const QString& text, qsizetype& at, QChar c) {
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+}
+
+} // namespace
+
+QString IsoText(const Date& date) {
+    const double serial = date.Serial();
+    const double whole = std::trunc(serial);
+    const Date day = Date::FromSerial(whole);
+    const long seconds = std::lround(std::fabs(serial - whole) * 86400.0);
+    QString text = QStringLiteral("%1-%2-%3")
+                       .arg(day.Year(), 4, 10, QLatin1Char('0'))
+                       .arg(day.Month(), 2, 10, QLatin1Char('0'))
+                       .arg(day.Day(), 2, 10, QLatin1Char('0'));
+    if (seconds > 0 && seconds < 86400)
+        text += QStringLiteral(" %1:%2:%3")
+                    .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+// Read by hand rather than by a pattern: every date cell of a large table passes through here.
+bool ParseIso(const QString& text, Date& date) {
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!ReadDigits(text, at, 4, 4, year) || !Expect(text, at, QLatin1Char('-')) ||
+        !ReadDigits(text, at, 1, 2, month) || !Expect(text, at, QLatin1Char('-')) ||
+        !ReadDigits(text, at, 1, 2, day))
+        return false;
+    if (at < text.size() && (text[at] == QLatin1Char(' ') || text[at] == QLatin1Char('T'))) {
+        qsizetype time = at + 1;
+        if (ReadDigits(text, time, 1, 2, hour) && Expect(text, time, QLatin1Char(':')) &&
+            ReadDigits(text, time, 2, 2, minute)) {
+            at = time;
+            if (Expect(text, time, QLatin1Char(':')) && ReadDigits(text, time, 2, 2, second)) {
+                at = time;
+                if (Expect(text, time, QLatin1Char('.'))) {
+                    while (time < text.size() && text[time].isDigit())
+                        ++time;
+                    at = time;
+                }
+            }
+        }
+    }
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    if (at != text.size()) return false;
+    if (month < 1 || month > 12 || day < 1 || day > QDate(year, month, 1).daysInMonth())
+        return false;
+    const double whole = Date::FromYMD(year, month, day).Serial();
+    const double fraction = (hour * 3600 + minute * 60 + second) / 86400.0;
+    date = Date::FromSerial(whole < 0 ? whole - fraction : whole + fraction);
+    return true;
+}
+
+Variant ConvertedForColumn(const Variant& value, const QString& columnName,
+                           const ColumnType& type) {
+    if (value.IsNull() || value.IsEmpty()) return Variant::Null();
+    switch (type.kind) {
+    case FieldKind::Text: {
+        const QString text = value.Text();
+        if (!type.memo && text.size() > type.definedSize)
+            RaiseConversion(columnName, QStringLiteral("the text is longer than the field"));
+        return Variant(text);
+    }
+    case FieldKind::Number:
+        if (value.type() != Variant::Type::Text) return Variant(value.Number());
+        if (!IsNumeric(value.Text())) RaiseConversion(columnName, QStringLiteral("not a number"));
+        return Variant(CDbl(value.Text()));
+    case FieldKind::Date: {
+        if (value.type() != Variant::Type::Text) return Variant(Date::FromSerial(value.Number()));
+        Date date;
+        if (!TryParseDate(value.Text(), date) && !ParseIso(value.Text(), date))
+            RaiseConversion(columnName, QStringLiteral("not a date"));
+        return Variant(date);
+    }
+    }
+    return value;
+}
+
+void BindStored(sqlite3_stmt* statement, int parameter, const Variant& value,
+                const ColumnType& type) {
+    if (value.IsNull() || value.IsEmpty()) {
+        sqlite3_bind_null(statement, parameter);
+    } else if (type.kind == FieldKind::Date) {
+        const QByteArray text = IsoText(value.DateValue()).toUtf8();
+        sqlite3_bind_text(statement, parameter, text.constData(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+    } else if (type.kind == FieldKind::Number) {
+        sqlite3_bind_double(statement, parameter, value.Number());
+    } else {
+        const QByteArray text = value.Text().toUtf8();
+        sqlite3_bind_text(statement, parameter, text.constData(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+    }
+}
+
+Variant ReadStored(sqlite3_stmt* statement, int column, const ColumnType& type) {
+    const int storage = sqlite3_column_type(statement, column);
+    if (storage == SQLITE_NULL) return Variant::Null();
+    const bool stringy = storage == SQLITE_TEXT || storage == SQLITE_BLOB;
+    switch (type.kind) {
+    case FieldKind::Text:
+        return stringy ? Variant(TextOf(statement, column))
+                       : Variant(CStr(sqlite3_column_double(statement, column)));
+    case FieldKind::Number:
+        if (!stringy) return Variant(sqlite3_column_double(statement, column));
+        if (const QString text = TextOf(statement, column); IsNumeric(text))
+            return Variant(CDbl(text));
+        else
+            return Variant(text);
+    case FieldKind::Date: {
+        if (!stringy) return Variant(Date::FromSerial(sqlite3_column_double(statement, column)));
+        const QString text = TextOf(statement, column);
+        Date date;
+        if (ParseIso(text, date) || TryParseDate(text, date)) return Variant(date);
+        return Variant(text);
+    }
+    }
+    return Variant::Null();
+}
+
+} // namespace vb

@@ -1,0 +1,33 @@
+#pragma once
+// Values as a Ledgerly stores them, shared by the record set and the
+// connection so that both convert, bind and read exactly alike:
+//  - a date is kept as ISO text, "YYYY-MM-DD", with " HH:MM:SS" only when
+//    there is a time of day;
+//  - a value written into a column is converted as Jet converted it: a text
+//    into a date column by the program's date reading, a text into a number
+//    column as a number; a value that does not convert, or a text longer than
+//    its column, raises -2147217887.
+
+#include "Database.h"
+#include "Variant.h"
+
+struct sqlite3_stmt;
+
+namespace vb {
+
+QString IsoText(const Date& date);
+// Reads "YYYY-MM-DD" with an optional time of day; false for any other text.
+bool ParseIso(const QString& text, Date& date);
+
+// The value a column of that type stores for the value written into it;
+// Empty and Null store Null.
+Variant ConvertedForColumn(const Variant& value, const QString& columnName, const ColumnType& type);
+
+// Binds an already converted value to a statement's parameter (counted from 1).
+void BindStored(sqlite3_stmt* statement, int parameter, const Variant& value,
+                const ColumnType& type);
+
+// The value of a statement's result column (counted from 0) as a column of that type holds it.
+Variant ReadStored(sqlite3_stmt* statement, int column, const ColumnType& type);
+
+} // namespace vb

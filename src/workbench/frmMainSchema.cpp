@@ -1,0 +1,263 @@
+// frmMain: the listing table of a Ledgerly, the upgrade that adds the eight
+// listing fields to older files, and the conversion of the older fields.
+
+#include "frmMain.h"
+
+#include "common/ErrReport.h"
+#include "common/modADO.h"
+#include "common/modCommon.h"
+#include "common/modDate.h"
+#include "Globals.h"
+#include "platform/Connection.h"
+#include "platform/DataControl.h"
+#include "platform/MsgBox.h"
+#include "platform/Recordset.h"
+#include "platform/Runtime.h"
+#include "platform/VbError.h"
+#include "platform/VbNumber.h"
+
+#include <QStringList>
+
+namespace {
+
+struct ListingField {
+    const char* name;
+    const char* type;
+    const char* defaultValue;
+};
+
+// The eight fields of the current layout, in the order they are added.
+constexpr ListingField NewListingFields[] = {
+    {"ORIGLISTPRICE", "DOUBLE", "0"},       {"ORIGLISTDATE", "DATE", "01/01/1900"},
+    {"LISTINGDOM", "CHAR(4)", ""},          {"SELECTED", "CHAR(1)", "3"},
+    {"LASTLISTPRICE", "DOUBLE", "0"},       {"LASTLISTDATE", "DATE", "01/01/1900"},
+    {"CONTRACTDATE", "DATE", "01/01/1900"}, {"LISTCANCELDATE", "DATE", "01/01/1900"},
+};
+
+QString UpgradeConnection(const QString& path) {
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+           QStringLiteral(";Mode=ReadWrite;") + QStringLiteral("Persist Security Info=False");
+}
+
+// Trimmed of blanks only, as the program's Trim does.
+QString Trim(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+void SelectAllFields(vb::DataControl& control) {
+    QString fields = QStringLiteral("*");
+    QString clause;
+    AdoSelect(control, TableName, fields, clause);
+}
+
+bool HasField(vb::DataControl& control, const char* name) {
+    QString field = QString::fromLatin1(name);
+    return AdoFieldexists(control, field);
+}
+
+// A state part that is no state code counts as none.
+QString StatePart(const QString& text) {
+    const QString state = Trim(text).remove(QLatin1Char('.'));
+    return IsStateCode(state) ? state : QString();
+}
+
+// Why the listing fields could not be added, and what the user can do about it.
+QString UpgradeRefusal(const QString& path, const vb::ErrObject& failure) {
+    QString because;
+    QString advice;
+    if (failure.Number == vb::ErrNo::DatabaseLocked) {
+        because = QStringLiteral("another program has locked the file");
+        advice = QStringLiteral("close that program and open the file again.");
+    } else if (failure.Description.contains(QLatin1String("read-only"), Qt::CaseInsensitive)) {
+        because = QStringLiteral("the file is read-only");
+        advice = QStringLiteral("make the file writable and open it again.");
+    } else {
+        because =
+            failure.Description.isEmpty()
+                ? QStringLiteral("the database refused the change")
+                : QStringLiteral("the database refused the change (%1)").arg(failure.Description);
+        advice = QStringLiteral("open another Ledgerly, or restore this one from a backup.");
+    }
+    return QStringLiteral("The New Listing Fields could not be added to '") + path +
+           QStringLiteral("' because ") + because +
+           QStringLiteral(".  The database was not opened; ") + advice;
+}
+
+} // namespace
+
+vb::ErrObject frmMain::AddNewListingFields(const QString& path) {
+    // A field that exists already is refused quietly; any other refusal is the telling one.
+    vb::ErrObject failure;
+    for (const ListingField& listing : NewListingFields) {
+        QString table = TableName;
+        QString field = QString::fromLatin1(listing.name);
+        QString type = QString::fromLatin1(listing.type);
+        vb::Err().Clear();
+        ado::AdoAppendField(path, table, field, type, QString::fromLatin1(listing.defaultValue));
+        const vb::ErrObject& error = vb::Err();
+        if (error.Number != 0 &&
+            (failure.Number == 0 || failure.Number == vb::ErrNo::MultipleStepFailed))
+            failure = error;
+    }
+    return failure;
+}
+
+void frmMain::InsertMissingCompsFields(const QString& path) {
+    const QString file = Trim(path);
+    if (!FileExists(file)) return;
+
+    bool missing = false;
+    {
+        vb::Connection connection;
+        connection.Open(UpgradeConnection(file));
+        vb::Recordset listing;
+        listing.Open(connection.database(), QStringLiteral("SELECT * FROM COMPS"));
+        for (const ListingField& field : NewListingFields) {
+            QString name = QString::fromLatin1(field.name);
+            if (!AdodbFExists(listing, name)) missing = true;
+        }
+    } // closed before the columns are added
+    if (missing) AddNewListingFields(file);
+}
+
+void frmMain::Check4NewListingFieldsMain(vb::DataControl& control, const QString& path) {
+    ErrContext = QStringLiteral("Check4NewListingFieldsMain");
+    vb::Trapped(Reporter(), [&](vb::Trap& trap) {
+        trap.run([&] { SelectAllFields(control); });
+
+        bool hasKey = false;
+        trap.run([&] { hasKey = HasField(control, "CENTRALKEY"); });
+        if (!hasKey) {
+            trap.run([&] {
+                vb::MsgBox(QStringLiteral("A required field 'CentralKey' in '") + path +
+                           QStringLiteral("' was not found.   This database appears to be "
+                                          "invalid.  Reinstall the software and contact your "
+                                          "software provider."));
+            });
+            vb::End();
+        }
+
+        bool hasListingFields = true;
+        trap.run([&] { hasListingFields = HasField(control, "ORIGLISTPRICE"); });
+        if (hasListingFields) return;
+
+        trap.run([&] {
+            vb::MsgBox(QStringLiteral(
+                "New Listing Fields will be added to your database for compatibility."));
+        });
+        vb::ErrObject failure;
+        trap.run([&] { failure = AddNewListingFields(path); });
+        trap.run([&] { SelectAllFields(control); });
+
+        bool complete = true;
+        trap.run([&] {
+            for (const ListingField& field : NewListingFields)
+                if (!HasField(control, field.name)) complete = false;
+        });
+        if (!complete) {
+            // A file left half-upgraded is not worked with: the user is told why.
+            trap.run([&] { vb::MsgBox(UpgradeRefusal(path, failure), vb::vbExclamation); });
+            control.ConnectionString.clear();
+            control.recordset().Close();
+            return;
+        }
+
+        trap.run([&] { PerformFieldConversions(control); });
+        trap.run(
+            [&] { vb::MsgBox(QStringLiteral("The New Listing Fields were added successfully.")); });
+    });
+}
+
+void frmMain::Check4NewListingFields(vb::DataControl& control, const QString& folder,
+                                     const QString& fileName) {
+    QString connectedFolder = folder;
+    AdoConnect(control, connectedFolder, fileName);
+    Check4NewListingFieldsMain(control, CkRSlash(connectedFolder) + fileName);
+}
+
+void frmMain::PerformFieldConversions(vb::DataControl& control) {
+    vb::Recordset& rows = control.recordset();
+    if (rows.RecordCount() == 0) return;
+    const QString emptyDate = QStringLiteral("01/01/1900");
+
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+        // The neighbourhood text names the second address line, city, state and ZIP.
+        const QString neighbourhood = adogetfield(control, QStringLiteral("NEIGHBORHD"));
+        if (!Trim(neighbourhood).isEmpty()) {
+            if (Trim(adogetfield(control, QStringLiteral("ADDRESS2"))).isEmpty())
+                AdoSetField(control, neighbourhood, QStringLiteral("ADDRESS2"));
+            QString city, state, zip;
+            GetFULLCityStateZIP(neighbourhood, city, state, zip);
+            const std::pair<const char*, QString> parts[] = {
+                {"CITY", city}, {"ST", state}, {"ZIP", zip}};
+            for (const auto& [field, part] : parts)
+                if (Trim(adogetfield(control, QString::fromLatin1(field))).isEmpty())
+                    AdoSetField(control, part, QString::fromLatin1(field));
+            if (!state.isEmpty()) AdoSetField(control, QString(), QStringLiteral("NEIGHBORHD"));
+        }
+
+        // Original list price.
+        const QString originalPrice = adogetfield(control, QStringLiteral("OTHERAREA1"));
+        if (!Trim(originalPrice).isEmpty() &&
+            adogetfieldDouble(control, QStringLiteral("ORIGLISTPRICE")) == 0)
+            AdoSetFieldDouble(control, CDouble(originalPrice), QStringLiteral("ORIGLISTPRICE"));
+
+        // The contract date becomes the last listing date.
+        QString contract = FixDateYear(adogetfield(control, QStringLiteral("CONTRKDATE")));
+        if (contract.isEmpty() || !IsDate(contract)) contract = emptyDate;
+        const vb::Date lastListed = adogetfieldDate(control, QStringLiteral("LASTLISTDATE"));
+        if (IsDayZero(vb::FormatDate(lastListed, QStringLiteral("mm/dd/yyyy"))))
+            AdoSetFieldDate(control, contract, QStringLiteral("LASTLISTDATE"));
+
+        // Last list price.
+        const QString lastPrice = adogetfield(control, QStringLiteral("ERCFINAL"));
+        if (!Trim(lastPrice).isEmpty() &&
+            adogetfieldDouble(control, QStringLiteral("LASTLISTPRICE")) == 0)
+            AdoSetFieldDouble(control, CDouble(lastPrice), QStringLiteral("LASTLISTPRICE"));
+
+        // Original list date, whatever the field held before.
+        const QString originalDate = adogetfield(control, QStringLiteral("OTHERAREA2"));
+        if (!Trim(originalDate).isEmpty() && IsDate(originalDate))
+            AdoSetFieldDate(control, FixDateYear(originalDate), QStringLiteral("ORIGLISTDATE"));
+
+        rows.Update();
+    }
+}
+
+void frmMain::GetFULLCityStateZIP(const QString& text, QString& city, QString& state,
+                                  QString& zip) {
+    city.clear();
+    state.clear();
+    zip.clear();
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0) return;
+    city = Trim(text.left(comma));
+    const QString rest = Trim(text.mid(comma + 1));
+
+    if (const qsizetype second = rest.indexOf(QLatin1Char(',')); second >= 0) {
+        state = StatePart(rest.left(second));
+        zip = ReturnProperZip(UTrim(rest.mid(second + 1)));
+    } else if (const qsizetype blank = rest.indexOf(QLatin1Char(' ')); blank >= 0) {
+        state = StatePart(rest.left(blank));
+        zip = ReturnProperZip(UTrim(rest.mid(blank + 1)));
+    } else {
+        const QString compact = QString(rest).remove(QLatin1Char('.'));
+        if (compact.size() == 2)
+            state = StatePart(compact);
+        else if (compact.size() == 5 || compact.contains(QLatin1Char('-')))
+            zip = ReturnProperZip(compact);
+    }
+}
+
+QString frmMain::ReturnProperZip(const QString& text) {
+    if (text.size() < 5) return {};
+    const double value = vb::Val(text.left(5));
+    if (value == 0) return {};
+    return PadLeft(vb::CStr(value), 5, QStringLiteral("0"));
+}
