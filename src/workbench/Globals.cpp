@@ -1,3 +1,16 @@
 #include "Globals.h"
 
+QString AppDir;
+QString DataDir;
+QString DataFile;
+QString UserDir;
 QString TableName;
+QString CurrDataDir;
+QString CurrLedgerly;
+QString LaunchQelSetting;
+bool AddZeroes = true;
+bool Show500Warning = true;
+QString StartMode;
+int16_t OverwriteChoice = 0;
+bool OfferQelLaunch = false;
+QString CurrentKey;

@@ -1,8 +1,34 @@
 #pragma once
-// The settings the whole workbench shares, filled from KVT.INI at start-up.
+// The settings and the state the whole workbench shares. The settings are
+// filled from KVT.INI at start-up (ReadGlobals); the path of KVT.INI itself,
+// IniFile, is kept with the window placements in common/modSettings.h.
 
 #include <QString>
+#include <cstdint>
 
+// [DIRECTORIES]
+extern QString AppDir;       // the program folder, with a trailing backslash
+extern QString DataDir;      // the default data folder, with a trailing backslash
+extern QString DataFile;     // the default Ledgerly file name
+extern QString UserDir;      // set by the configuration dialog only
 // The listing table of a Ledgerly (the TABLE setting, "COMPS" in a working
 // install); the main window's selections and the schema upgrade use it.
 extern QString TableName;
+extern QString CurrDataDir;  // the folder of the current Ledgerly, as stored
+extern QString CurrLedgerly; // the file name of the current Ledgerly
+
+// [CONFIG]
+extern QString LaunchQelSetting; // "0": the launch offer may be made
+extern bool AddZeroes;
+extern bool Show500Warning;
+
+// The start-up's choices.
+extern QString StartMode;       // "D" default, "C" choose a file, "N" blank data file
+extern int16_t OverwriteChoice; // the overwrite prompt's answer: -1 none, 0 overwrite, 1 go on, 2 cancel, 3 exit
+extern bool OfferQelLaunch;     // the one-time offer to start the appraisal program is still open
+
+// The key of the record in work, upper-cased and trimmed.
+extern QString CurrentKey;
+
+// Reads KVT.INI into the settings above.
+void ReadGlobals();

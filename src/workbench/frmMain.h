@@ -1,23 +1,140 @@
 #pragma once
-// The main window: the first window the program loads.
+// The main window: the first window the program loads. It runs the start-up,
+// holds the current Ledgerly in its data controls, shows the listings in its
+// grid with the record commands, and shuts the program down.
+//
+// One class, its members spread over files by concern:
+//   frmMain.cpp          controls, layout and event wiring
+//   frmMainStartup.cpp   start-up, activation, menus and shut-down
+//   frmMainLedgerly.cpp  opening, creating and connecting a Ledgerly
+//   frmMainRecords.cpp   the grid and the record commands
+//   frmMainTestAids.cpp  the hidden developer aids
+//   frmMainSchema.cpp    the listing table and its upgrade
 
+#include "platform/CommonDialog.h"
 #include "platform/Form.h"
 
+#include <QDate>
+#include <QVector>
+
+class QAction;
+
 namespace vb {
+class CheckBox;
+class CommandButton;
 class DataControl;
+class DataGrid;
+class Frame;
+class Label;
 class ListBox;
+class TabControl;
+class TextBox;
 struct ErrObject;
-}
+} // namespace vb
 
 class frmMain : public vb::Form {
     Q_OBJECT
 public:
     frmMain();
 
-    // The open Ledgerly: the records the grid shows.
-    vb::DataControl* adoLedgerly;
+    // ---- Controls ----
+    vb::DataControl* adoLedgerly; // the open Ledgerly: the records the grid shows
+    vb::DataControl* adoSQL;      // the same selection, for lookups
+    vb::CommonDialog cdlMain;     // the file dialog of the start-up and the File menu
+
+    vb::TabControl* tdgViewer; // tab 0 the records, tab 1 "Calculations"
+    vb::Frame* fraAddress;
+    vb::TextBox* txtCentralKey;
+    vb::CommandButton* cmdAdd;
+    vb::CommandButton* cmdEdit;
+    vb::CommandButton* cmdDelete;
+    vb::CommandButton* cmdExit2;
+    vb::CommandButton* cmdPrintAudit;
+    vb::CommandButton* cmdTransferAudit;
+    vb::CommandButton* cmdChkValidity;
+    vb::DataGrid* tdbgData;
+    vb::Label* lblCalculations; // the calculation tab's placeholder until its panel is built
+    vb::CommandButton* cmdPrintCalc;
+    vb::CommandButton* cmdBack;     // hidden
+    vb::CommandButton* cmdExit1;    // hidden, below the calculation tab
+    vb::CommandButton* PushButton1; // "E&xit"
+
+    // Hidden holders of the appraisal link.
+    vb::Frame* Frame4;
+    vb::TextBox* TxtDde;
+    vb::TextBox* txtQelReportName;
+    vb::TextBox* txtQelFormList;
+    // Hidden developer aids.
+    vb::Frame* Frame5;
+    vb::CommandButton* Command1;
+    vb::CommandButton* Command3;
+    vb::TextBox* txtNumRecords;
+    vb::TextBox* txtStartNum;
+    vb::Frame* Frame6;
+    vb::TextBox* txtColumn;
+    vb::TextBox* txtWidth;
+    vb::CommandButton* txtGetSetWidth;
     // Hidden: every program name seen running, to know whether the appraisal program runs.
     vb::ListBox* lstProcesses;
+
+    // Menus: mnuFileItem and mnuRefreshItem are indexed from 1 (index 0 unused).
+    QVector<QAction*> mnuFileItem;
+    QAction* mnuSetupConfig;
+    QVector<QAction*> mnuRefreshItem;
+    QAction* mnuAbout;
+    QAction* mnuHelp2;
+
+    // True once a Ledgerly was chosen for this run.
+    bool LedgerlyChosen = false;
+
+    // ---- Start-up, menus and shut-down (frmMainStartup.cpp) ----
+
+    // Accepts the "/F" switch of a command line; on success the current
+    // Ledgerly's folder and file name are set.
+    bool BypassOpenFile(const QString& commandLine);
+    void mnuFileItem_Click(int index);
+    void mnuSetupConfig_Click();
+    void mnuRefreshItem_Click(int index);
+    void mnuAbout_Click();
+    void mnuHelp2_Click();
+    void PushButton1_Click();
+
+    // ---- Opening and creating a Ledgerly (frmMainLedgerly.cpp) ----
+
+    // Connects both data controls to the current Ledgerly, with the 500-record rule.
+    void FirstConnectSelect();
+    // File > Open.
+    void OpenLedgerly();
+    // Makes the file current and connects it.
+    void ConnectDestination(const QString& path);
+    // Copies the empty template to the path, replacing a file there.
+    void CopyNewData(const QString& path);
+    // The date of the file's last write.
+    QDate GetFileDate(const QString& path);
+
+    // ---- The grid and the record commands (frmMainRecords.cpp) ----
+
+    // "ADD" creates the row for the key box's key; both open the record editor.
+    void EditRecord(const QString& mode);
+    void tdbgData_Click();
+    void tdbgData_DblClick();
+    void tdbgData_RowColChange(int lastRow, int lastCol);
+    void txtCentralKey_Change();
+    void txtCentralKey_GotFocus();
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdExit2_Click();
+    void cmdChkValidity_Click();
+    void tdgViewer_Click(int previousTab);
+
+    // ---- Developer aids (frmMainTestAids.cpp) ----
+
+    void AddTestRecords(vb::DataControl& control, const QString& count, const QString& start);
+    void AddTestKeys(vb::DataControl& control, const QString& count, const QString& start);
+    void Command1_Click();
+    void Command3_Click();
+    void txtGetSetWidth_Click();
 
     // ---- The listing table and its upgrade (frmMainSchema.cpp) ----
 
@@ -45,8 +162,28 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
+    void Form_Terminate() override;
 
 private:
-    // Adds the eight listing fields; answers the failure that kept one out, if any.
+    void BuildMenus();
+    void BuildRecordTab(QWidget* page);
+    void BuildCalculationTab(QWidget* page);
+    void BuildHiddenAids();
+    void WireEvents();
+
+    // frmMainLedgerly.cpp
+    void CreateNewLedgerly();
+    QString FindDestination();
+    QString SuggestDestinationName();
+    void OpenStartupLedgerly();
+    QString OpenMdbDialog(vb::CommonDialog& dialog, const QString& title, const QString& defaultPath);
+
+    // frmMainSchema.cpp: adds the eight listing fields; answers the failure that kept one out, if any.
     vb::ErrObject AddNewListingFields(const QString& path);
+
+    int StartOpenType = 0;       // 0 no open step, 1 choose, 2 new
+    bool Over500Records = false; // the large-Ledgerly advice is due at activation
 };

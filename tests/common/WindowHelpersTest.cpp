@@ -1,17 +1,28 @@
 // The main window's caption names the program, its version and the Ledgerly
-// its data control is connected to.
+// its data control is connected to; the helpers reach that window by name.
 
 #include "common/WindowHelpers.h"
 #include "platform/DataControl.h"
+#include "platform/Form.h"
 #include "support/TestDrive.h"
-#include "workbench/frmMain.h"
 
 #include <QCoreApplication>
 
 using tarnwick::test::DriveTest;
 
 namespace {
-class MainCaptionTest : public DriveTest {
+
+// A window of the main window's name with its data control, as the helpers look for it.
+class frmMainStandIn : public vb::Form {
+    Q_OBJECT
+public:
+    frmMainStandIn()
+        : vb::Form(QStringLiteral("frmMain")),
+          adoLedgerly(new vb::DataControl(Client(), QStringLiteral("adoLedgerly"))) {}
+    vb::DataControl* adoLedgerly;
+};
+
+class WindowHelpersTest : public DriveTest {
 protected:
     void TearDown() override {
         vb::Forms::UnloadAll();
@@ -19,12 +30,11 @@ protected:
         DriveTest::TearDown();
     }
 };
+
 } // namespace
 
-TEST_F(MainCaptionTest, TheCaptionShowsTheDataSourceOfTheMainDataControl) {
-    frmMain& main = vb::Forms::Get<frmMain>();
-    EXPECT_EQ(main.Caption(), "Tarnwick - Version 3.0.54   [Data Source: ]");
-
+TEST_F(WindowHelpersTest, TheCaptionShowsTheDataSourceOfTheMainDataControl) {
+    auto& main = vb::Forms::Get<frmMainStandIn>();
     struct Case {
         const char* connection;
         const char* source;
@@ -45,3 +55,10 @@ TEST_F(MainCaptionTest, TheCaptionShowsTheDataSourceOfTheMainDataControl) {
                   QStringLiteral("Tarnwick - Version 3.0.54   [Data Source: %1]").arg(c.source));
     }
 }
+
+TEST_F(WindowHelpersTest, WithoutTheMainWindowThereIsNoDataSource) {
+    EXPECT_EQ(GetDataSource(), "");
+    SetMainCaption("Tarnwick"); // nothing to set, nothing raised
+}
+
+#include "WindowHelpersTest.moc"
