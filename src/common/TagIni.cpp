@@ -16,16 +16,6 @@
 
 namespace {
 
-// Trims blanks only, as the program's own trimming does.
-QString TrimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // The text after the first `open` up to the next `close` (or the end); "" without `open`.
 QString TextBetween(const QString& text, QChar open, QChar close) {
@@ -225,7 +215,7 @@ void TagLstreadIni(vb::Control& list) {
             for (int number = 1;; ++number) {
                 QString value;
                 trap.run([&] {
-                    value = TrimBlanks(INIRead(target.file, target.parts.section,
+                    value = Trim(INIRead(target.file, target.parts.section,
                                                ListKey(target.parts, number), {}));
                 });
                 if (value.isEmpty()) return;
@@ -298,7 +288,7 @@ void TagWriteForm(vb::Form& form) {
 }
 
 bool TagStrToBool(const QString& text) {
-    return TrimBlanks(text) != QLatin1String("0");
+    return Trim(text) != QLatin1String("0");
 }
 
 QString TagBoolToStr(bool value) {

@@ -28,17 +28,6 @@ QString ColumnConnection(const QString& path) {
            QStringLiteral("Persist Security Info=False");
 }
 
-// Trimmed of blanks only, as the program's Trim does.
-QString Trim(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
 vb::Date EmptyDate() {
     return vb::Date::FromYMD(1900, 1, 1);
 }

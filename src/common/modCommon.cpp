@@ -17,19 +17,9 @@ namespace {
 constexpr QChar Blank = QLatin1Char(' ');
 constexpr QChar Backslash = QLatin1Char('\\');
 
-// Trimmed of blanks only (tabs and line ends stay), as the program's Trim does.
-QString TrimBlanks(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == Blank)
-        ++start;
-    while (end > start && text[end - 1] == Blank)
-        --end;
-    return text.mid(start, end - start);
-}
 
 bool IsBlank(const QString& text) {
-    return TrimBlanks(text).isEmpty();
+    return Trim(text).isEmpty();
 }
 
 // Upper-cased one character at a time, so that the text keeps its length
@@ -45,7 +35,7 @@ QString UpperCase(const QString& text) {
 // variable takes the new text only when the ending was added.
 QString EnsureEnding(QString& text, QChar ending) {
     if (IsBlank(text)) return {};
-    const QString trimmed = TrimBlanks(text);
+    const QString trimmed = Trim(text);
     if (trimmed.endsWith(ending)) return trimmed;
     text = trimmed + ending;
     return text;
@@ -92,8 +82,18 @@ vb::Trap::Handler LeaveOnAnyError() {
 
 // ---- Text ----
 
+QString Trim(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == Blank)
+        ++start;
+    while (end > start && text[end - 1] == Blank)
+        --end;
+    return text.mid(start, end - start);
+}
+
 QString UTrim(const QString& text) {
-    return UpperCase(TrimBlanks(text));
+    return UpperCase(Trim(text));
 }
 
 QString IntToStr(int16_t value) {
@@ -102,7 +102,7 @@ QString IntToStr(int16_t value) {
 
 QString PadLeft(const QString& text, int16_t width, const QString& pad) {
     if (width < 0 || pad.isEmpty()) vb::Raise(vb::ErrNo::InvalidArgument);
-    const QString padded = QString(width, pad.front()) + TrimBlanks(text);
+    const QString padded = QString(width, pad.front()) + Trim(text);
     return padded.right(width);
 }
 
@@ -207,7 +207,7 @@ QString StripRChar(QString& path) {
     ErrContext = QStringLiteral("StripRChar");
     vb::Trapped(Reporter(), [&](vb::Trap& trap) {
         trap.run([&] {
-            path = TrimBlanks(path);
+            path = Trim(path);
             if (path.endsWith(Backslash)) path.chop(1);
         });
     });
@@ -236,7 +236,7 @@ double CDouble(const QString& text) {
     double result = 0;
     vb::Trapped(LeaveOnAnyError(), [&](vb::Trap& trap) {
         trap.run([&] {
-            QString number = TrimBlanks(NumericChars(text));
+            QString number = Trim(NumericChars(text));
             if (number.isEmpty() || number == QLatin1String("-") || number == QLatin1String(".") ||
                 number == QLatin1String("-."))
                 number = QStringLiteral("0");
@@ -271,7 +271,7 @@ int32_t CLong(QString& text) {
 }
 
 QString IntegerPart(QString& text) {
-    const QString trimmed = TrimBlanks(text);
+    const QString trimmed = Trim(text);
     if (!vb::IsNumeric(trimmed)) return QStringLiteral("0");
     if (CDouble(trimmed) <= 0) return {};
     text = trimmed;

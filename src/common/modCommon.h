@@ -17,6 +17,9 @@ class Form;
 
 // ---- Text ----
 
+// The text without blanks at either end (tabs and other white space stay).
+QString Trim(const QString& text);
+
 // Trimmed of leading and trailing blanks and upper-cased.
 QString UTrim(const QString& text);
 // The decimal digits, with "-" when negative and no leading blank.

@@ -1,5 +1,7 @@
 #include "modINI.h"
 
+#include "modCommon.h"
+
 #include "platform/Profile.h"
 #include "platform/VbError.h"
 #include "platform/VbFile.h"
@@ -10,19 +12,9 @@ namespace {
 
 constexpr int BufferStep = 256;
 
-// Trims blanks only, as the program's own trimming does.
-QString TrimSpaces(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QString ListKey(const QString& prefix, int number) {
-    return TrimSpaces(prefix) + QString::number(number);
+    return Trim(prefix) + QString::number(number);
 }
 
 } // namespace
@@ -54,9 +46,9 @@ void INIDeleteSection(const QString& file, const QString& section) {
 bool INIListHasValue(const QString& file, const QString& section, const QString& prefix,
                      const QString& value) {
     if (vb::Dir(file).isEmpty()) return false;
-    const QString sought = TrimSpaces(value);
+    const QString sought = Trim(value);
     for (int number = 1;; ++number) {
-        const QString entry = TrimSpaces(INIRead(file, section, ListKey(prefix, number), {}));
+        const QString entry = Trim(INIRead(file, section, ListKey(prefix, number), {}));
         if (entry.isEmpty()) return false; // the end of the list
         if (entry == sought) return true;
     }
@@ -67,7 +59,7 @@ int16_t INIListNextFree(const QString& file, const QString& section, const QStri
     if (vb::Dir(file).isEmpty()) return 0;
     for (int number = first;; ++number) {
         if (number > std::numeric_limits<int16_t>::max()) vb::Raise(vb::ErrNo::Overflow);
-        if (TrimSpaces(INIRead(file, section, ListKey(prefix, number), {})).isEmpty())
+        if (Trim(INIRead(file, section, ListKey(prefix, number), {})).isEmpty())
             return static_cast<int16_t>(number);
     }
 }

@@ -12,16 +12,6 @@
 
 namespace {
 
-// Trims blanks only, as the program's own trimming does.
-QString TrimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype end = text.size();
-    while (first < end && text[first] == QLatin1Char(' '))
-        ++first;
-    while (end > first && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(first, end - first);
-}
 
 // Where the item-by-item scan puts the value: before the first item that is
 // greater (by number when both are numeric, else by character codes), or at
@@ -69,7 +59,7 @@ void InsertByNumber(vb::ListBox& list, const QString& trimmed) {
 } // namespace
 
 void LstAddUnique(vb::ListControl& list, const QString& text) {
-    if (TrimBlanks(text).isEmpty()) return;
+    if (Trim(text).isEmpty()) return;
     if (!LstContains(list, text)) list.AddItem(text);
 }
 
@@ -84,7 +74,7 @@ bool LstContains(vb::ListControl& list, const QString& text) {
 void LstFillFromINI(vb::ListControl& list, const QString& file, const QString& section,
                     const QString& prefix, int16_t count) {
     const auto valueOf = [&](int number) {
-        return TrimBlanks(INIRead(file, section, prefix + QString::number(number), {}));
+        return Trim(INIRead(file, section, prefix + QString::number(number), {}));
     };
     if (count >= 0) {
         for (int number = 1; number <= count; ++number)
@@ -99,7 +89,7 @@ void LstFillFromINI(vb::ListControl& list, const QString& file, const QString& s
 }
 
 void LstInsertSorted(vb::ListBox& list, const QString& value) {
-    const QString trimmed = TrimBlanks(value);
+    const QString trimmed = Trim(value);
     if (list.ListCount() == 0) {
         list.AddItem(trimmed);
         return;

@@ -63,16 +63,6 @@ ShellFailure FailureOf(long code) {
     }
 }
 
-// Trims blanks only, as the program's own trimming does.
-QString TrimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype end = text.size();
-    while (first < end && text[first] == QLatin1Char(' '))
-        ++first;
-    while (end > first && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(first, end - first);
-}
 
 } // namespace
 
@@ -139,7 +129,7 @@ QString GetWinVersion() {
         name = QStringLiteral("Unknown Windows Version");
         break;
     }
-    return TrimBlanks(PrintableOnly(TrimBlanks(name)));
+    return Trim(PrintableOnly(Trim(name)));
 }
 
 bool IsVista() {

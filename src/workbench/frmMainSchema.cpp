@@ -39,17 +39,6 @@ QString UpgradeConnection(const QString& path) {
            QStringLiteral(";Mode=ReadWrite;") + QStringLiteral("Persist Security Info=False");
 }
 
-// Trimmed of blanks only, as the program's Trim does.
-QString Trim(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
 void SelectAllFields(vb::DataControl& control) {
     QString fields = QStringLiteral("*");
     QString clause;
