@@ -26,12 +26,6 @@ protected:
         QDir(drive_.path()).mkpath(QStringLiteral("Appraise"));
         IniFile = QStringLiteral("C:\\Appraise\\KVT.INI");
     }
-    void TearDown() override {
-        vb::Forms::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        IniFile.clear();
-        DriveTest::TearDown();
-    }
 
     // Picks through the picker with what the user does while it is up; the
     // date it opened on and its title are noted.

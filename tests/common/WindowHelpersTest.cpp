@@ -22,14 +22,7 @@ public:
     vb::DataControl* adoLedgerly;
 };
 
-class WindowHelpersTest : public DriveTest {
-protected:
-    void TearDown() override {
-        vb::Forms::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DriveTest::TearDown();
-    }
-};
+class WindowHelpersTest : public DriveTest {};
 
 } // namespace
 

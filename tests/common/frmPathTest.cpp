@@ -34,12 +34,6 @@ protected:
             QDir(drive_.path()).mkpath(QString::fromLatin1(folder));
         IniFile = QStringLiteral("C:\\Appraise\\KVT.INI");
     }
-    void TearDown() override {
-        vb::Forms::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        IniFile.clear();
-        DriveTest::TearDown();
-    }
 
     // What the configuration dialog does: preset, show, read the result, unload.
     QString ChooseFolder(const QString& drive, const QString& folder,

@@ -35,12 +35,6 @@ protected:
         IniFile = QStringLiteral("C:\\Appraise\\KVT.INI");
         PickedDate = QStringLiteral("untouched");
     }
-    void TearDown() override {
-        vb::Forms::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        IniFile.clear();
-        DriveTest::TearDown();
-    }
     // The picker, loaded and shown (modeless) on a date.
     frmPickDate& PickerOn(const Date& date) {
         frmPickDate& picker = vb::Forms::Get<frmPickDate>();

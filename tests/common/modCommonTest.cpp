@@ -501,14 +501,7 @@ public:
     frmBeta() : vb::Form(QStringLiteral("frmBeta")) {}
 };
 
-class modCommonWindowsTest : public DriveTest {
-protected:
-    void TearDown() override {
-        vb::Forms::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DriveTest::TearDown();
-    }
-};
+class modCommonWindowsTest : public DriveTest {};
 
 TEST_F(modCommonWindowsTest, FormTopLeftPutsTheWindowInTheCorner) {
     frmAlpha& form = vb::Forms::Get<frmAlpha>();

@@ -38,14 +38,7 @@ public:
     vb::CommandButton* cmdOK;
 };
 
-class ControlsTest : public DriveTest {
-protected:
-    void TearDown() override {
-        vb::Forms::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DriveTest::TearDown();
-    }
-};
+class ControlsTest : public DriveTest {};
 
 } // namespace
 

@@ -70,11 +70,6 @@ protected:
         DriveTest::SetUp();
         Events().clear();
     }
-    void TearDown() override {
-        Forms::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DriveTest::TearDown();
-    }
 };
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "platform/Recordset.h"
 #include "platform/VbError.h"
 #include "platform/WinPath.h"
+#include "support/SqlFile.h"
 #include "support/TestDrive.h"
 
 #include <sqlite3.h>
 
 using tarnwick::test::DriveTest;
+using tarnwick::test::RunSql;
 using vb::Recordset;
 using vb::Variant;
 
@@ -19,16 +21,6 @@ namespace {
 
 constexpr long Locked = 3218, NoCurrent = 3021, NoField = 3265, UnknownName = -2147217904,
                BadValue = -2147217887, Failure = -2147467259;
-
-// Runs SQL on a database file directly, as another program (or the sqlite3 tool) would.
-void Sql(const QString& hostPath, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(hostPath.toUtf8().constData(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
 
 long ErrorOf(const std::function<void()>& action) {
     try {
@@ -45,7 +37,7 @@ protected:
         DriveTest::SetUp();
         WriteFile("DATA/T.MDB", {});
         QFile::remove(Host("DATA/T.MDB"));
-        Sql(Host("DATA/T.MDB"),
+        RunSql(Host("DATA/T.MDB"),
             "CREATE TABLE COMPS (CENTRALKEY TEXT(37) COLLATE NOCASE NOT NULL UNIQUE, "
             "CITY TEXT(20), SELLINGPR DOUBLE, SALEDATE DATE, SELECTED CHAR(1) DEFAULT '3');"
             "INSERT INTO COMPS VALUES ('b street', 'Austin', 250000, '2024-01-05', '1');"
@@ -128,7 +120,7 @@ TEST_F(RecordsetTest, MovingOffAnEditedRowSavesItAndOnlyItsChangedColumns) {
     set_.Fields("SELECTED") = Variant("1");
     EXPECT_EQ(set_.EditMode(), vb::adEditInProgress);
     // Another writer changes a column of the same row meanwhile.
-    Sql(Host("DATA/T.MDB"), "UPDATE COMPS SET CITY='Elsewhere' WHERE CENTRALKEY='A STREET'");
+    RunSql(Host("DATA/T.MDB"), "UPDATE COMPS SET CITY='Elsewhere' WHERE CENTRALKEY='A STREET'");
     set_.MoveNext();
     EXPECT_EQ(set_.EditMode(), vb::adEditNone);
     EXPECT_EQ(moves, 1);

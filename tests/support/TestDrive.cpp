@@ -1,8 +1,11 @@
 #include "TestDrive.h"
 
+#include "common/modSettings.h"
 #include "platform/DialogScript.h"
+#include "platform/Form.h"
 #include "platform/Runtime.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +22,10 @@ void DriveTest::SetUp() {
 }
 
 void DriveTest::TearDown() {
+    // Windows a test left loaded go, and with them what they left to delete.
+    vb::Forms::UnloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    IniFile.clear();
     EXPECT_EQ(vb::DialogScript::Pending(), 0) << "scripted answers left unused";
     vb::DialogScript::Reset();
     vb::SetEndHook(nullptr);

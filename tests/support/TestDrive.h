@@ -1,6 +1,7 @@
 #pragma once
 // A fixture that gives each test its own empty drive C: folder (with the
-// Windows folder in it), a fresh dialog script, and an observable End().
+// Windows folder in it), a fresh dialog script, and an observable End();
+// windows the test left loaded are unloaded after it.
 
 #include <gtest/gtest.h>
 #include <QString>

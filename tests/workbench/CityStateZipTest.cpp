@@ -12,14 +12,7 @@ using tarnwick::test::DriveTest;
 
 namespace {
 
-class CityStateZipTest : public DriveTest {
-protected:
-    void TearDown() override {
-        vb::Forms::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DriveTest::TearDown();
-    }
-};
+class CityStateZipTest : public DriveTest {};
 
 TEST_F(CityStateZipTest, ReturnProperZipReadsTheFirstFiveCharactersAsANumber) {
     frmMain& main = vb::Forms::Get<frmMain>();

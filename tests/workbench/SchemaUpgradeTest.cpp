@@ -44,8 +44,6 @@ protected:
         TableName = "COMPS";
     }
     void TearDown() override {
-        vb::Forms::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         vb::Database::SetBusyTimeout(2000);
         TableName.clear();
         DriveTest::TearDown();
