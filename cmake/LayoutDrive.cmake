@@ -1,6 +1,6 @@
 # Lays out a drive C: folder for the program: the folders of a working
-# install, the default settings, the empty Ledgerly template and the comments
-# database. Run as
+# install, the default settings, the empty Ledgerly template, the comments
+# database and the help. Run as
 #   cmake [-DDRIVE=<folder>] -DDATA=<source data folder>
 #         -DTEMPLATE=<built newdata.mdb> -P LayoutDrive.cmake
 # Without DRIVE it is the program's own: TARNWICK_DRIVE_C, else
@@ -37,3 +37,5 @@ copy_if_missing("${DATA}/KVT.INI" "${DRIVE}/Appraise/KVT.INI")
 copy_if_missing("${TEMPLATE}" "${DRIVE}/KVT/newdata.mdb")
 # The comments database holds the same, empty, table.
 copy_if_missing("${TEMPLATE}" "${DRIVE}/KVT/DATA/COMMENTS.MDB")
+# The help the opening screen and the Help menu open (an HTML page under the help file's name).
+copy_if_missing("${DATA}/kvt.chm" "${DRIVE}/KVT/kvt.chm")

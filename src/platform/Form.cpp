@@ -2,11 +2,14 @@
 
 #include "Control.h"
 #include "DialogScript.h"
+#include "KeyCodes.h"
 #include "Runtime.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 
 namespace vb {
 
@@ -76,6 +79,32 @@ Control* Form::ControlByName(const QString& name) const {
     for (Control* control : Controls())
         if (control->Name().compare(name, Qt::CaseInsensitive) == 0) return control;
     return nullptr;
+}
+
+void Form::setKeyPreview(bool on) {
+    if (on == keyPreview_) return;
+    keyPreview_ = on;
+    // Keys go to the control with the focus: the window sees them on their way there.
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !keyPreview_ || !loaded_)
+        return QMainWindow::eventFilter(watched, event);
+    // A key the control does not take travels on to its parents; the window
+    // sees it once, at its first stop: the control with the focus, or the
+    // window itself when no control has it.
+    QWidget* first = focusWidget() ? focusWidget() : this;
+    if (watched != first) return QMainWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    int keyCode = KeyCodeOf(*key);
+    if (keyCode == 0) return false;
+    const int shift = ShiftOf(key->modifiers());
+    Dispatch([&] { Form_KeyDown(keyCode, shift); });
+    return keyCode == 0;
 }
 
 void Form::RunLoad() {

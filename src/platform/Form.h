@@ -13,6 +13,9 @@
 //  - Show is modeless, or modal: a modal Show returns when the window is
 //    hidden or unloaded.
 //  - Top, Left, Width and Height are in twips, of the whole window.
+//  - With KeyPreview on, KeyDown sees every key pressed in the window before
+//    the control that has the focus; a KeyDown that sets the key code to 0
+//    keeps the key from the control.
 // Controls are placed absolutely (twips) on the client area.
 
 #include <functional>
@@ -61,6 +64,9 @@ public:
     // The control of that name (without regard to case), or null.
     Control* ControlByName(const QString& name) const;
 
+    bool KeyPreview() const { return keyPreview_; }
+    void setKeyPreview(bool on);
+
 protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
@@ -70,8 +76,14 @@ protected:
     }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
     virtual void Form_Terminate() {}
+    // keyCode: the platform's key code (KeyCodes.h); shift: its Shift, Ctrl and Alt bits.
+    virtual void Form_KeyDown(int& keyCode, int shift) {
+        (void)keyCode;
+        (void)shift;
+    }
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -83,6 +95,7 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     bool loaded_ = false;
     bool unloading_ = false;
+    bool keyPreview_ = false;
 };
 
 // The registry of loaded windows, in the order they were loaded.

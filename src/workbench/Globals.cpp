@@ -13,4 +13,5 @@ bool Show500Warning = true;
 QString StartMode;
 int16_t OverwriteChoice = 0;
 bool OfferQelLaunch = false;
+bool ShowDetailedMapping = false;
 QString CurrentKey;

@@ -26,6 +26,9 @@ extern bool Show500Warning;
 extern QString StartMode;       // "D" default, "C" choose a file, "N" blank data file
 extern int16_t OverwriteChoice; // the overwrite prompt's answer: -1 none, 0 overwrite, 1 go on, 2 cancel, 3 exit
 extern bool OfferQelLaunch;     // the one-time offer to start the appraisal program is still open
+// The opening screen's "Create Map": a listing file opened at start-up goes
+// through the import wizard shown to the user instead of unattended.
+extern bool ShowDetailedMapping;
 
 // The key of the record in work, upper-cased and trimmed.
 extern QString CurrentKey;

@@ -174,12 +174,21 @@ private:
     void BuildHiddenAids();
     void WireEvents();
 
+    // frmMainStartup.cpp: the start-up steps of Form_Load.
+    void RunStartup();
+
     // frmMainLedgerly.cpp
     void CreateNewLedgerly();
     QString FindDestination();
     QString SuggestDestinationName();
     void OpenStartupLedgerly();
     QString OpenMdbDialog(vb::CommonDialog& dialog, const QString& title, const QString& defaultPath);
+    // FirstConnectSelect, with a failure shown to the user and the controls left unconnected.
+    bool ConnectCurrentLedgerly();
+    // Leaves both data controls unconnected: an empty grid, no data source in the caption.
+    void Disconnect();
+    // CopyNewData, with a failure shown to the user.
+    bool MakeNewLedgerly(const QString& path);
 
     // frmMainSchema.cpp: adds the eight listing fields; answers the failure that kept one out, if any.
     vb::ErrObject AddNewListingFields(const QString& path);

@@ -1,13 +1,319 @@
-// Opening, creating and connecting a Ledgerly.
+// frmMain: choosing, creating and connecting a Ledgerly.
+
 #include "frmMain.h"
 
-void frmMain::FirstConnectSelect() {}
-void frmMain::OpenLedgerly() {}
-void frmMain::ConnectDestination(const QString&) {}
-void frmMain::CopyNewData(const QString&) {}
-QDate frmMain::GetFileDate(const QString&) { return {}; }
-void frmMain::CreateNewLedgerly() {}
-QString frmMain::FindDestination() { return {}; }
-QString frmMain::SuggestDestinationName() { return {}; }
-void frmMain::OpenStartupLedgerly() {}
-QString frmMain::OpenMdbDialog(vb::CommonDialog&, const QString&, const QString&) { return {}; }
+#include "common/ErrReport.h"
+#include "common/modADO.h"
+#include "common/modCommon.h"
+#include "common/WindowHelpers.h"
+#include "FailureReport.h"
+#include "Globals.h"
+#include "ImportDestination.h"
+#include "link/modQEL.h"
+#include "MainRecords.h"
+#include "NotAvailable.h"
+#include "platform/Buttons.h"
+#include "platform/Database.h"
+#include "platform/DataControl.h"
+#include "platform/DataGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/TabControl.h"
+#include "platform/TextBox.h"
+#include "platform/VbError.h"
+#include "platform/VbFile.h"
+#include "platform/WinPath.h"
+
+namespace {
+
+// Above this many records the validity pass is left to the user's button.
+constexpr int LargeLedgerly = 500;
+
+const QString Title = QStringLiteral("Tarnwick");
+
+// A folder with its trailing backslash, the stored folder left as it is.
+QString Folder(QString folder) {
+    return CkRSlash(folder);
+}
+
+// The file name of a split path. A name typed without an extension stays
+// without one: "NAME." names the same file as "NAME" on the platform.
+QString FileNameOf(const QString& name, const QString& extension) {
+    return extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
+}
+
+QString CurrentPath() {
+    return Folder(CurrDataDir) + CurrLedgerly;
+}
+
+// A path as the user reads it: the doubled backslash after a drive made single.
+QString Shown(QString path) {
+    if (path.mid(1, 3) == QLatin1String(":\\\\")) path.remove(2, 1);
+    return path;
+}
+
+QString TemplatePath() {
+    return Folder(AppDir) + QStringLiteral("newdata.mdb");
+}
+
+void Select(vb::DataControl& control) {
+    QString fields = MainSelectList;
+    QString clause = QStringLiteral("ORDER BY CENTRALKEY");
+    AdoSelect(control, TableName, fields, clause);
+}
+
+void ConnectSelect(vb::DataControl& control) {
+    QString folder = CurrDataDir;
+    QString fields = MainSelectList;
+    QString clause = QStringLiteral("ORDER BY CENTRALKEY");
+    AdoConnectSelect(control, folder, CurrLedgerly, TableName, fields, clause);
+}
+
+// Whether one of the program's connections holds the file open.
+bool HeldOpen(const QString& path) {
+    try {
+        return vb::Database::IsOpen(vb::ToHost(path));
+    } catch (const vb::VbError&) {
+        return false; // a drive the platform does not know holds nothing
+    }
+}
+
+bool IsListingFile(const QString& extension) {
+    return extension == QLatin1String("TXT") || extension == QLatin1String("CSV") ||
+           extension == QLatin1String("XML");
+}
+
+} // namespace
+
+void frmMain::FirstConnectSelect() {
+    QString folder = CurrDataDir;
+    AdoConnect(*adoLedgerly, folder, CurrLedgerly);
+    Check4NewListingFieldsMain(*adoLedgerly, CurrentPath());
+    // A file that could not be upgraded was left unconnected: nothing to show.
+    if (adoLedgerly->ConnectionString.isEmpty()) {
+        Disconnect();
+        return;
+    }
+    Select(*adoLedgerly);
+    ConnectSelect(*adoSQL);
+    SetMainCaption(Title);
+    SetGridColumnWidths(*tdbgData);
+
+    if (adoLedgerly->recordset().RecordCount() > LargeLedgerly) {
+        tdgViewer->setTabEnabled(1, false);
+        cmdChkValidity->show();
+        Over500Records = true;
+    } else {
+        // The validity pass over the records arrives with the effective date.
+        tdgViewer->setTabEnabled(1, true);
+        cmdChkValidity->hide();
+        Over500Records = false;
+    }
+}
+
+bool frmMain::ConnectCurrentLedgerly() {
+    try {
+        FirstConnectSelect();
+        return true;
+    } catch (const vb::VbError& error) {
+        ReportFailure(QStringLiteral("The Ledgerly '") + Shown(CurrentPath()) +
+                          QStringLiteral("' could not be opened."),
+                      error);
+        Disconnect();
+        return false;
+    }
+}
+
+void frmMain::Disconnect() {
+    for (vb::DataControl* control : {adoLedgerly, adoSQL}) {
+        control->ConnectionString.clear();
+        control->recordset().Close();
+    }
+    tdbgData->Refresh();
+    Over500Records = false;
+    SetMainCaption(Title);
+}
+
+void frmMain::OpenLedgerly() {
+    const QString path = FindDestination();
+    if (!path.isEmpty()) {
+        if (!FileExists(path)) {
+            vb::MsgBox(QStringLiteral("File not found."));
+            return;
+        }
+        ConnectDestination(path);
+    }
+    tdbgData->Refresh();
+}
+
+void frmMain::ConnectDestination(const QString& path) {
+    const QString previousFolder = CurrDataDir;
+    const QString previousLedgerly = CurrLedgerly;
+    const bool wasConnected = !adoLedgerly->ConnectionString.isEmpty();
+
+    QString drive, folder, name, extension;
+    ParseFileName(path, drive, folder, name, extension);
+    CurrLedgerly = FileNameOf(name, extension);
+    CurrDataDir = Folder(drive) + folder;
+    if (!ConnectCurrentLedgerly()) {
+        // The Ledgerly that was open stays the current one, and the one remembered.
+        CurrDataDir = previousFolder;
+        CurrLedgerly = previousLedgerly;
+        if (wasConnected) ConnectCurrentLedgerly();
+        return;
+    }
+
+    if (adoLedgerly->recordset().RecordCount() == 0) {
+        txtCentralKey->setText(QString());
+        CurrentKey.clear();
+    }
+    tdgViewer->setTab(0);
+}
+
+void frmMain::CopyNewData(const QString& path) {
+    vb::FileCopy(TemplatePath(), path);
+}
+
+// Copies the template to path; false (the user told why) when it could not be done.
+bool frmMain::MakeNewLedgerly(const QString& path) {
+    try {
+        CopyNewData(path);
+        return true;
+    } catch (const vb::VbError& error) {
+        ReportFailure(QStringLiteral("A new Ledgerly could not be made at '") + path +
+                          QStringLiteral("' from the template '") + TemplatePath() +
+                          QStringLiteral("'."),
+                      error);
+        return false;
+    }
+}
+
+void frmMain::CreateNewLedgerly() {
+    const QString path = FindDestination();
+    if (path.isEmpty()) return;
+    if (FileExists(path) &&
+        vb::MsgBox(QStringLiteral("Overwrite ") + path, vb::vbYesNo) != vb::vbYes)
+        return;
+
+    // The open Ledgerly itself is replaced only after its connections let it go.
+    const bool replacingOpenLedgerly = HeldOpen(path);
+    if (replacingOpenLedgerly)
+        for (vb::DataControl* control : {adoLedgerly, adoSQL})
+            control->recordset().Close();
+    if (!MakeNewLedgerly(path)) {
+        if (replacingOpenLedgerly) ConnectCurrentLedgerly();
+        return;
+    }
+    ConnectDestination(path);
+    SetMainCaption(Title);
+    tdbgData->Refresh();
+}
+
+QString frmMain::FindDestination() {
+    ErrContext = QStringLiteral("FindDestination");
+    QString path;
+    // Cancel (32755) and any other error give no file.
+    vb::Trapped([](const vb::VbError&) { return vb::Leave; },
+                [&](vb::Trap& trap) {
+                    trap.run([&] {
+                        cdlMain.CancelError = true;
+                        cdlMain.DialogTitle = QStringLiteral("Create a file");
+                        cdlMain.Filter = QStringLiteral("Ledgerlys (*.mdb)|*.mdb");
+                        cdlMain.InitDir = Folder(CurrDataDir);
+                        cdlMain.FileName = SuggestDestinationName();
+                        cdlMain.ShowOpen();
+                        path = cdlMain.FileName;
+                    });
+                });
+    return path;
+}
+
+QString frmMain::SuggestDestinationName() {
+    if (!IsQelProcessRunning()) return {};
+    const QString reports = QelQueryActiveReports(*TxtDde);
+    const qsizetype comma = reports.indexOf(QLatin1Char(','));
+    const QString firstReport = comma >= 0 ? reports.left(comma) : QString();
+    QString drive, folder, name, extension;
+    ParseFileName(firstReport, drive, folder, name, extension);
+    return name;
+}
+
+QString frmMain::OpenMdbDialog(vb::CommonDialog& dialog, const QString& title,
+                               const QString& defaultPath) {
+    ErrContext = QStringLiteral("OpenMdbDialog");
+    QString path;
+    vb::Trapped([](const vb::VbError&) { return vb::Leave; },
+                [&](vb::Trap& trap) {
+                    trap.run([&] {
+                        QString drive, folder, name, extension;
+                        ParseFileName(defaultPath, drive, folder, name, extension);
+                        dialog.CancelError = true;
+                        // Without a name the dialog keeps the settings it has.
+                        if (!Trim(name).isEmpty()) {
+                            dialog.DialogTitle = title;
+                            dialog.InitDir = AppDir;
+                            dialog.Filter = QStringLiteral(
+                                "CSV & TXT (*.csv; *.txt)|*.csv;*.txt|XML (*.xml)|*.xml|"
+                                "Access Files (*.mdb)|*.mdb");
+                            dialog.FilterIndex = 1;
+                            dialog.FileName = name;
+                        }
+                        dialog.ShowOpen();
+                        path = dialog.FileName;
+                    });
+                });
+    return path;
+}
+
+void frmMain::OpenStartupLedgerly() {
+    QString defaultPath;
+    if (QelCheckRunning(*TxtDde)) {
+        defaultPath = GetActiveReportPath();
+        txtQelReportName->setText(defaultPath);
+        QelListForms(*TxtDde, defaultPath);
+        txtQelFormList->setText(TxtDde->Text());
+    } else {
+        defaultPath = CurrentPath();
+    }
+
+    QString path = OpenMdbDialog(cdlMain, QStringLiteral("Open Database"), defaultPath);
+    QString drive, folder, name, extension;
+    ParseFileName(path, drive, folder, name, extension);
+    if (IsListingFile(extension)) {
+        // Nothing is made or loaded: the user chooses again.
+        NotAvailableYet(QStringLiteral("Importing listing files"));
+        OverwriteChoice = 2;
+        return;
+    }
+    if (path.isEmpty()) path = CurrentPath();
+
+    if (FileExists(path)) {
+        if (StartOpenType == 2)
+            AskOverwrite(path);
+        else
+            OverwriteChoice = 1;
+        if (OverwriteChoice == 2) return;
+        if (OverwriteChoice == 0) {
+            if (!MakeNewLedgerly(path)) return;
+            OverwriteChoice = 1;
+        }
+    } else {
+        OverwriteChoice = 1;
+        // The current Ledgerly stays; its connection tells whether it can be used.
+        if (!MakeNewLedgerly(path)) return;
+    }
+
+    ParseFileName(path, drive, folder, name, extension);
+    CurrDataDir = drive + folder;
+    CurrLedgerly = FileNameOf(name, extension);
+}
+
+QDate frmMain::GetFileDate(const QString& path) {
+    try {
+        return vb::FileDateTime(path).date();
+    } catch (const vb::VbError& error) {
+        ReportFailure(QStringLiteral("The date of the file '") + path +
+                          QStringLiteral("' could not be read."),
+                      error);
+        return {};
+    }
+}

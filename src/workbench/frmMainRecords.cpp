@@ -1,24 +1,234 @@
 // The grid and the record commands of the main window.
-#include "MainRecords.h"
+#include "FailureReport.h"
 #include "frmMain.h"
+#include "Globals.h"
+#include "MainRecords.h"
+#include "NotAvailable.h"
+
+#include "common/modADO.h"
+#include "common/modCommon.h"
+#include "common/WindowHelpers.h"
+#include "platform/Buttons.h"
+#include "platform/DataControl.h"
+#include "platform/DataGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Recordset.h"
+#include "platform/TabControl.h"
+#include "platform/TextBox.h"
+#include "platform/VbError.h"
+
+#include <functional>
 
 const QString MainSelectList = QStringLiteral(
     "CENTRALKEY, ADDRESS, ADDRESS2, CITY, ST, ZIP, SELLINGPR, PRICEFLD, SALEDATE, ORIGLISTPRICE, "
     "ORIGLISTDATE, LASTLISTPRICE, LASTLISTDATE, CONTRACTDATE, LISTCANCELDATE, SELECTED, "
     "LISTINGDOM, OTHERAREA2");
 
-void SetGridColumnWidths(vb::DataGrid&) {}
-void RefreshMainData() {}
-void SetRecordButtons() {}
-void frmMain::EditRecord(const QString&) {}
-void frmMain::tdbgData_Click() {}
-void frmMain::tdbgData_DblClick() {}
-void frmMain::tdbgData_RowColChange(int, int) {}
-void frmMain::txtCentralKey_Change() {}
-void frmMain::txtCentralKey_GotFocus() {}
-void frmMain::cmdAdd_Click() {}
-void frmMain::cmdEdit_Click() {}
-void frmMain::cmdDelete_Click() {}
-void frmMain::cmdExit2_Click() {}
-void frmMain::cmdChkValidity_Click() {}
-void frmMain::tdgViewer_Click(int) {}
+namespace {
+
+constexpr int MarkColumn = 0;
+constexpr int KeyColumn = 1;
+
+// The criterion that finds a key; its quotes and stars are doubled so that it stays one literal.
+QString KeyCriterion(const QString& key) {
+    return QStringLiteral("CENTRALKEY='") + SqlDoubleUp(key) + QStringLiteral("'");
+}
+
+// Points a data control at the current Ledgerly with the main selection in key order.
+void SelectCurrentLedgerly(vb::DataControl& control) {
+    QString fields = MainSelectList;
+    QString clause = QStringLiteral("ORDER BY CENTRALKEY");
+    AdoConnectSelect(control, CurrDataDir, CurrLedgerly, TableName, fields, clause);
+}
+
+int RecordCount(vb::DataControl& control) {
+    const vb::Recordset& set = control.recordset();
+    return set.IsOpen() ? set.RecordCount() : 0;
+}
+
+// The user's mark after a double-click: "1" and "3" are set aside ("2"), "2"
+// is kept ("3"); any other mark (the invalid "0") stays as it is.
+QString NextMark(const QString& mark) {
+    if (mark == QLatin1String("1") || mark == QLatin1String("3")) return QStringLiteral("2");
+    if (mark == QLatin1String("2")) return QStringLiteral("3");
+    return mark;
+}
+
+// Runs a command's write to the Ledgerly. A database error is not left to
+// the generic run-time box: the pending change is dropped (no row is left
+// waiting to be saved at the next move), the user is told what could not be
+// done and why, and the records are read again, so that the grid and the
+// buttons show what is stored, also when another program changed the file.
+// Answers whether the write succeeded.
+bool WriteLedgerly(frmMain& main, const QString& whatFailed, const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const vb::VbError& error) {
+        vb::Err().Set(error);
+        vb::Recordset& set = main.adoLedgerly->recordset();
+        const bool connected = set.IsOpen();
+        if (connected && set.EditMode() != vb::adEditNone) set.CancelUpdate();
+        ReportFailure(whatFailed + QStringLiteral(" The Ledgerly was not changed."), error);
+        if (connected) RefreshMainData();
+        SetRecordButtons();
+        return false;
+    }
+}
+
+} // namespace
+
+void SetGridColumnWidths(vb::DataGrid& grid) {
+    grid.Columns(0).setWidth(355);
+    grid.Columns(1).setWidth(2295);
+    for (int column = 2; column <= 9; ++column)
+        grid.Columns(column).setWidth(975);
+}
+
+void RefreshMainData() {
+    frmMain* main = vb::Forms::Find<frmMain>();
+    if (!main) return;
+    SelectCurrentLedgerly(*main->adoLedgerly);
+    SelectCurrentLedgerly(*main->adoSQL);
+    main->adoLedgerly->Refresh();
+    main->adoSQL->Refresh();
+    // Searches forward from the first record; a key not there leaves the record set at its end.
+    if (!CurrentKey.isEmpty()) main->adoLedgerly->recordset().Find(KeyCriterion(CurrentKey));
+}
+
+void SetRecordButtons() {
+    frmMain* main = vb::Forms::Find<frmMain>();
+    if (!main) return;
+    const int records = RecordCount(*main->adoLedgerly);
+    bool found = false;
+    if (!CurrentKey.isEmpty() && records > 0) {
+        vb::Recordset& set = main->adoLedgerly->recordset();
+        set.MoveFirst();
+        set.Find(KeyCriterion(CurrentKey));
+        found = !set.Eof();
+    }
+    // Add only a key that is not stored yet; edit and delete only one that is.
+    main->cmdAdd->setEnabled(!CurrentKey.isEmpty() && !found);
+    main->cmdEdit->setEnabled(found);
+    main->cmdDelete->setEnabled(found);
+    main->cmdPrintAudit->setEnabled(records > 0);
+    main->cmdTransferAudit->setEnabled(records > 0);
+}
+
+void frmMain::EditRecord(const QString& mode) {
+    CurrentKey = UTrim(txtCentralKey->Text());
+    const QString editMode = UTrim(mode);
+
+    if (editMode == QLatin1String("ADD")) {
+        vb::Recordset& set = adoLedgerly->recordset();
+        const bool added = WriteLedgerly(
+            *this, QStringLiteral("The record '%1' could not be added.").arg(CurrentKey), [&] {
+                set.AddNew();
+                // Every other field takes the table's default.
+                set.Fields(QStringLiteral("CENTRALKEY")) = vb::Variant(CurrentKey);
+                set.Fields(QStringLiteral("ADDRESS")) = vb::Variant(txtCentralKey->Text());
+                set.Update();
+            });
+        if (!added) return;
+        RefreshMainData();
+    }
+
+    NotAvailableYet(QStringLiteral("The record editor"));
+
+    // The validity pass and the figures that follow the editor are not built yet.
+    if (editMode == QLatin1String("EDIT")) txtCentralKey->setText(CurrentKey);
+    txtCentralKey->SetFocus();
+    RefreshMainData();
+    SetRecordButtons();
+}
+
+void frmMain::tdbgData_Click() {
+    const vb::Variant key = tdbgData->Columns(KeyColumn).Value();
+    if (!key.IsNull()) txtCentralKey->setText(key.Text());
+}
+
+void frmMain::tdbgData_DblClick() {
+    if (RecordCount(*adoLedgerly) == 0) return;
+    vb::Recordset& set = adoLedgerly->recordset();
+    const bool onRecord = set.CurrentIndex() >= 0;
+    const bool marked = onRecord && !set.Fields(QStringLiteral("SELECTED")).Value().IsNull();
+    if (marked && tdbgData->Col() == MarkColumn) {
+        const QString mark = tdbgData->Columns(MarkColumn).Value().Text();
+        const QString key = set.Fields(QStringLiteral("CENTRALKEY")).Value().Text();
+        const bool saved = WriteLedgerly(
+            *this, QStringLiteral("The mark of '%1' could not be saved.").arg(key), [&] {
+                AdoSetField(*adoLedgerly, NextMark(mark), QStringLiteral("SELECTED"));
+                if (set.EditMode() != vb::adEditNone) set.Update();
+            });
+        if (!saved) return;
+        RefreshMainData();
+    }
+    if (tdbgData->Col() > MarkColumn) cmdEdit_Click();
+}
+
+void frmMain::tdbgData_RowColChange(int, int) {
+    if (RecordCount(*adoLedgerly) > 0) {
+        const vb::Variant key = tdbgData->Columns(KeyColumn).Value();
+        if (!key.IsNull()) txtCentralKey->setText(key.Text());
+    }
+    txtColumn->setText(QString::number(tdbgData->Col()));
+}
+
+void frmMain::txtCentralKey_Change() {
+    CurrentKey = UTrim(txtCentralKey->Text());
+    SetRecordButtons();
+}
+
+void frmMain::txtCentralKey_GotFocus() {
+    SelectActiveText();
+}
+
+void frmMain::cmdAdd_Click() {
+    EditRecord(QStringLiteral("ADD"));
+}
+
+void frmMain::cmdEdit_Click() {
+    EditRecord(QStringLiteral("EDIT"));
+}
+
+void frmMain::cmdDelete_Click() {
+    if (vb::MsgBox(QStringLiteral("Delete '") + txtCentralKey->Text() +
+                       QStringLiteral("' Are you sure?"),
+                   vb::vbYesNo | vb::vbCritical, QStringLiteral("DELETE")) != vb::vbYes)
+        return;
+
+    vb::Recordset& set = adoLedgerly->recordset();
+    const bool deleted = WriteLedgerly(
+        *this, QStringLiteral("The record '%1' could not be deleted.").arg(txtCentralKey->Text()),
+        [&] { set.Delete(); });
+    if (!deleted) return;
+
+    if (set.RecordCount() > 0) {
+        // The record after the deleted one, or the one before when it was the last.
+        set.MoveNext();
+        if (set.Eof()) set.MovePrevious();
+        txtCentralKey->setText(set.Fields(QStringLiteral("CENTRALKEY")).Value().Text());
+        CurrentKey = set.Fields(QStringLiteral("CENTRALKEY")).Value().Text();
+    } else {
+        txtCentralKey->setText(QString());
+        CurrentKey.clear();
+    }
+    RefreshMainData();
+    tdbgData->Refresh();
+    SetRecordButtons();
+}
+
+void frmMain::cmdExit2_Click() {
+    UnloadAllForms();
+}
+
+void frmMain::cmdChkValidity_Click() {
+    NotAvailableYet(QStringLiteral("The validity check"));
+}
+
+void frmMain::tdgViewer_Click([[maybe_unused]] int previousTab) {
+    // Every click hides the "Data sent to report" notice of the transfer
+    // buttons, and leaving the record tab (previousTab 0) for the figures
+    // computes them. Neither the notice nor the figures are built yet; the
+    // calculation tab says so in its own label.
+}

@@ -1,15 +1,211 @@
-// Start-up, activation, menus and shut-down of the main window.
+// frmMain: start-up, activation, menus and shut-down.
+
 #include "frmMain.h"
 
-bool frmMain::BypassOpenFile(const QString&) { return false; }
-void frmMain::mnuFileItem_Click(int) {}
-void frmMain::mnuSetupConfig_Click() {}
-void frmMain::mnuRefreshItem_Click(int) {}
-void frmMain::mnuAbout_Click() {}
-void frmMain::mnuHelp2_Click() {}
-void frmMain::PushButton1_Click() {}
-void frmMain::Form_Load() {}
-void frmMain::Form_Activate() {}
-void frmMain::Form_QueryUnload(int&, int) {}
-void frmMain::Form_Unload(int&) {}
-void frmMain::Form_Terminate() {}
+#include "common/modCommon.h"
+#include "common/modINI.h"
+#include "common/modSettings.h"
+#include "common/modShell.h"
+#include "FailureReport.h"
+#include "frmAbout.h"
+#include "frmSplash1.h"
+#include "Globals.h"
+#include "link/modQEL.h"
+#include "MainRecords.h"
+#include "NotAvailable.h"
+#include "platform/App.h"
+#include "platform/Buttons.h"
+#include "platform/MsgBox.h"
+#include "platform/Runtime.h"
+#include "platform/Skin.h"
+#include "platform/TabControl.h"
+#include "platform/VbError.h"
+#include "platform/VbFile.h"
+#include "platform/WinPath.h"
+
+namespace {
+
+QString Folder(QString folder) {
+    return CkRSlash(folder);
+}
+
+// The start-up upgrade of a fixed database: a file that cannot be opened is
+// reported and passed over, so that the program still starts.
+void UpgradeFixedDatabase(frmMain& main, const QString& path) {
+    try {
+        main.InsertMissingCompsFields(path);
+    } catch (const vb::VbError& error) {
+        ReportFailure(QStringLiteral("The listing fields of '") + path +
+                          QStringLiteral("' could not be checked."),
+                      error);
+    }
+}
+
+} // namespace
+
+void frmMain::Form_Load() {
+    LedgerlyChosen = false;
+    // The overwrite answer starts afresh with every run.
+    OverwriteChoice = 0;
+    try {
+        RunStartup();
+    } catch (const vb::VbError& error) {
+        // Nothing half-started is shown: the first activation ends the program.
+        ReportFailure(QStringLiteral("Tarnwick could not start."), error);
+        LedgerlyChosen = false;
+    }
+}
+
+void frmMain::RunStartup() {
+    vb::Skin skin;
+    if (skin.LoadSkin(vb::Skin::ProgramSkinFile())) skin.ApplyWindow(this);
+    FormTopLeft(*this);
+    if (vb::App::Command().toUpper().startsWith(QLatin1String("/V")))
+        NotAvailableYet(QStringLiteral("The data results viewer"));
+    ReadGlobals();
+    const QString storedFolder = CurrDataDir;
+    const QString storedLedgerly = CurrLedgerly;
+    // No printer is available to the program yet.
+    cmdPrintAudit->setEnabled(false);
+    cmdPrintCalc->setEnabled(false);
+    tdgViewer->setTab(0);
+    UpgradeFixedDatabase(*this, Folder(DataDir) + QStringLiteral("COMMENTS.MDB"));
+    UpgradeFixedDatabase(*this, Folder(AppDir) + QStringLiteral("NEWDATA.MDB"));
+
+    if (BypassOpenFile(vb::App::Command())) {
+        StartMode = QStringLiteral("C");
+        LedgerlyChosen = true;
+    } else {
+        vb::Forms::Get<frmSplash1>().Show(vb::vbModal);
+        QString openingScreen = QStringLiteral("frmSplash1");
+        UnloadFormByName(openingScreen);
+    }
+
+    do {
+        StartOpenType = StartMode == QLatin1String("C")   ? 1
+                        : StartMode == QLatin1String("N") ? 2
+                                                          : 0;
+        if (StartOpenType > 0) OpenStartupLedgerly();
+    } while (OverwriteChoice == 2);
+    if (OverwriteChoice == 3) vb::End();
+
+    if (!LedgerlyChosen) return;
+    // The effective-date list arrives with the effective date.
+    if (!ConnectCurrentLedgerly()) {
+        // A Ledgerly that cannot be opened is not remembered for the next run.
+        CurrDataDir = storedFolder;
+        CurrLedgerly = storedLedgerly;
+    }
+    SetRecordButtons();
+    OfferQelLaunch = LaunchQelSetting == QLatin1String("0") && QelFolderExists();
+    RefreshTransferState();
+}
+
+bool frmMain::BypassOpenFile(const QString& commandLine) {
+    const QString line = Trim(commandLine);
+    const qsizetype at = line.indexOf(QLatin1String("/F"), 0, Qt::CaseInsensitive);
+    // "/F" needs at least two characters after it.
+    if (at < 0 || line.size() <= at + 3) return false;
+    qsizetype start = at + 2;
+    if (line[start] == QLatin1Char(' ')) ++start; // one blank only
+    qsizetype end = line.indexOf(QLatin1Char(' '), start);
+    if (end < 0) end = line.size();
+    const QString typed = line.mid(start, end - start);
+    if (typed.isEmpty() || typed.contains(QLatin1Char('*')) || typed.contains(QLatin1Char('?')))
+        return false;
+
+    QString path;
+    try {
+        // A host path becomes a path on its drive before it is upper-cased.
+        path = vb::ToWindows(typed).toUpper();
+        if (vb::Dir(path, vb::vbNormal).isEmpty()) return false;
+    } catch (const vb::VbError&) {
+        return false; // a drive that is not there holds no file
+    }
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('\\'));
+    CurrDataDir = path.left(slash);
+    CurrLedgerly = path.mid(slash + 1);
+    return true;
+}
+
+void frmMain::Form_Activate() {
+    if (!LedgerlyChosen) {
+        UnloadAllForms();
+        return;
+    }
+    if (Show500Warning && Over500Records) {
+        vb::MsgBox(QStringLiteral("Please click the 'Check for Validity' button before doing your "
+                                  "calculations."),
+                   vb::vbOKOnly | vb::vbExclamation,
+                   QStringLiteral("Database has more than 500 property records"));
+        Over500Records = false;
+    }
+}
+
+void frmMain::mnuFileItem_Click(int index) {
+    switch (index) {
+    case 1:
+        CreateNewLedgerly();
+        break;
+    case 2:
+        OpenLedgerly();
+        break;
+    case 3:
+        NotAvailableYet(QStringLiteral("Merging Ledgerlys"));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::mnuSetupConfig_Click() {
+    NotAvailableYet(QStringLiteral("The configuration dialog"));
+}
+
+void frmMain::mnuRefreshItem_Click(int index) {
+    if (index == 1) {
+        CheckForAppraisal();
+        // The effective-date list arrives with the effective date.
+    } else if (index == 2) {
+        NotAvailableYet(QStringLiteral("The validity check"));
+    }
+}
+
+void frmMain::mnuAbout_Click() {
+    vb::Forms::Get<frmAbout>().Show();
+}
+
+void frmMain::mnuHelp2_Click() {
+    QString verb = QStringLiteral("open");
+    QWidget* owner = this;
+    GShell(Folder(AppDir) + QStringLiteral("kvt.chm"), 3, QString(), QString(), verb, owner);
+}
+
+void frmMain::PushButton1_Click() {
+    Unload();
+}
+
+void frmMain::Form_QueryUnload(int& cancel, int unloadMode) {
+    (void)cancel;
+    (void)unloadMode;
+    // Every other window records its own placement as it goes.
+    UnloadAllForms();
+}
+
+void frmMain::Form_Unload(int& cancel) {
+    (void)cancel;
+    try {
+        INIWrite(IniFile, QStringLiteral("DIRECTORIES"), QStringLiteral("CURRDATADIR"),
+                 CurrDataDir);
+        INIWrite(IniFile, QStringLiteral("DIRECTORIES"), QStringLiteral("CURRLEDGERLY"),
+                 CurrLedgerly);
+        SaveFormPosition(*this);
+    } catch (const vb::VbError&) {
+        // Saving failed: the window still goes, its placement unrecorded.
+    }
+}
+
+void frmMain::Form_Terminate() {
+    // Windows loaded again by late references.
+    UnloadAllForms();
+}

@@ -9,6 +9,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Shell.h"
 #include "platform/VbError.h"
+#include "support/OpeningScreen.h"
 #include "support/TestDrive.h"
 #include "workbench/frmMain.h"
 
@@ -224,6 +225,7 @@ TEST_F(ModShellTest, ListProcessesAddsEachRunningProgramOnce) {
         ASSERT_TRUE(process->waitForStarted());
     }
 
+    tarnwick::test::CloseOpeningScreen();
     frmMain& main = vb::Forms::Get<frmMain>();
     main.lstProcesses->AddItem(QStringLiteral("kept.exe"));
     ListProcesses();

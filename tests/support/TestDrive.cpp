@@ -3,6 +3,7 @@
 #include "common/modSettings.h"
 #include "platform/DialogScript.h"
 #include "platform/Form.h"
+#include "platform/Instance.h"
 #include "platform/Runtime.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,11 @@ void DriveTest::SetUp() {
     vb::DialogScript::Reset();
     endCalls_ = 0;
     vb::SetEndHook([this] { ++endCalls_; });
+    static int tests = 0;
+    qputenv("TARNWICK_INSTANCE_NAME", QStringLiteral("tarnwick-drive-%1-%2")
+                                          .arg(QCoreApplication::applicationPid())
+                                          .arg(++tests)
+                                          .toUtf8());
 }
 
 void DriveTest::TearDown() {
@@ -29,6 +35,8 @@ void DriveTest::TearDown() {
     EXPECT_EQ(vb::DialogScript::Pending(), 0) << "scripted answers left unused";
     vb::DialogScript::Reset();
     vb::SetEndHook(nullptr);
+    vb::Instance::Stop();
+    qunsetenv("TARNWICK_INSTANCE_NAME");
     qunsetenv("TARNWICK_DRIVE_C");
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A fixture that gives each test its own empty drive C: folder (with the
-// Windows folder in it), a fresh dialog script, and an observable End();
-// windows the test left loaded are unloaded after it.
+// Windows folder in it), a fresh dialog script, an observable End(), and a
+// second-copy lock of its own (so that tests running side by side, or the
+// program a developer runs, never count as a copy already running); windows
+// the test left loaded are unloaded after it.
 
 #include <gtest/gtest.h>
 #include <QString>

@@ -3,6 +3,7 @@
 // start of a text.
 
 #include "platform/Form.h"
+#include "support/OpeningScreen.h"
 #include "support/TestDrive.h"
 #include "workbench/frmMain.h"
 
@@ -15,6 +16,7 @@ namespace {
 class CityStateZipTest : public DriveTest {};
 
 TEST_F(CityStateZipTest, ReturnProperZipReadsTheFirstFiveCharactersAsANumber) {
+    tarnwick::test::CloseOpeningScreen();
     frmMain& main = vb::Forms::Get<frmMain>();
     struct Case {
         const char* text;
@@ -33,6 +35,7 @@ TEST_F(CityStateZipTest, ReturnProperZipReadsTheFirstFiveCharactersAsANumber) {
 }
 
 TEST_F(CityStateZipTest, GetFullCityStateZipSplitsAtCommasAndBlanks) {
+    tarnwick::test::CloseOpeningScreen();
     frmMain& main = vb::Forms::Get<frmMain>();
     struct Case {
         const char* text;

@@ -1,12 +1,14 @@
 // The drive a person tries the program with: laid out by the build, with the
-// settings a working install needs, the empty Ledgerly template and the
-// comments database, and never replacing what is there.
+// settings a working install needs, the empty Ledgerly template, the
+// comments database and the help, and never replacing what is there.
 
 #include "common/modINI.h"
 #include "platform/DataControl.h"
+#include "platform/VbFile.h"
 #include "support/TestDrive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 using tarnwick::test::DriveTest;
@@ -76,4 +78,18 @@ TEST_F(DriveLayoutTest, LayingOutAgainKeepsAPersonsComments) {
     LayOut();
     EXPECT_EQ(ReadFile("KVT/DATA/COMMENTS.MDB"), mine);
     EXPECT_EQ(ReadFile("KVT/newdata.mdb"), mine);
+}
+
+TEST_F(DriveLayoutTest, TheHelpLiesWhereTheProgramLooksForItAndAPersonsOwnHelpIsKept) {
+    LayOut();
+    QFile shipped(TARNWICK_SOURCE_DIR "/data/kvt.chm");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadFile("KVT/kvt.chm"), shipped.readAll());
+    // The opening screen asks for KVT.CHM in the program folder, the Help menu for kvt.chm.
+    EXPECT_FALSE(vb::Dir("C:\\KVT\\KVT.CHM", vb::vbNormal).isEmpty());
+
+    const QByteArray mine("<html>my own notes</html>");
+    WriteFile("KVT/kvt.chm", mine);
+    LayOut();
+    EXPECT_EQ(ReadFile("KVT/kvt.chm"), mine);
 }

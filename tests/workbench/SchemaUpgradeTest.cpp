@@ -12,6 +12,7 @@
 #include "platform/Recordset.h"
 #include "platform/Runtime.h"
 #include "support/LedgerlyFiles.h"
+#include "support/OpeningScreen.h"
 #include "support/TestDrive.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
@@ -80,6 +81,16 @@ protected:
         return columns;
     }
 
+    // The main window after a start-up in which the opening screen was closed,
+    // working on the listing table COMPS.
+    frmMain& Main() {
+        tarnwick::test::CloseOpeningScreen();
+        frmMain& main = vb::Forms::Get<frmMain>();
+        TableName = "COMPS";
+        DialogScript::Reset();
+        return main;
+    }
+
     // The check of a connected Ledgerly, as the main window runs it.
     void Check(frmMain& main) {
         main.Check4NewListingFields(*main.adoLedgerly, "C:\\KVT\\DATA", "OLD.MDB");
@@ -96,7 +107,7 @@ QString Text(vb::Recordset& rows, const char* field) {
 TEST_F(SchemaUpgradeTest,
        AnOlderFileGetsTheListingFieldsAndItsOlderFieldsConvertedBetweenTwoNotices) {
     MakeOlderLayout();
-    frmMain& main = vb::Forms::Get<frmMain>();
+    frmMain& main = Main();
     DialogScript::Answer(vb::vbOK, Before);
     DialogScript::Answer(vb::vbOK, After);
     Check(main);
@@ -154,7 +165,7 @@ TEST_F(SchemaUpgradeTest, ACurrentFileIsLeftAsItIs) {
     RunSql(Host("KVT/DATA/OLD.MDB"), "INSERT INTO COMPS (CENTRALKEY, NEIGHBORHD, ORIGLISTDATE) "
                                      "VALUES ('1 MAIN ST', 'Springfield, IL 62701', NULL);");
     const QStringList columns = Columns();
-    frmMain& main = vb::Forms::Get<frmMain>();
+    frmMain& main = Main();
     main.InsertMissingCompsFields("  " + Path + "  ");
     Check(main);
 
@@ -168,7 +179,7 @@ TEST_F(SchemaUpgradeTest, ACurrentFileIsLeftAsItIs) {
 
 TEST_F(SchemaUpgradeTest, TheStartUpUpgradeAddsTheFieldsSilentlyAndConvertsNothing) {
     MakeOlderLayout();
-    frmMain& main = vb::Forms::Get<frmMain>();
+    frmMain& main = Main();
     main.InsertMissingCompsFields("C:\\KVT\\DATA\\NONE.MDB"); // a missing file is skipped
     main.InsertMissingCompsFields(Path);
 
@@ -181,7 +192,7 @@ TEST_F(SchemaUpgradeTest, TheStartUpUpgradeAddsTheFieldsSilentlyAndConvertsNothi
 
 TEST_F(SchemaUpgradeTest, AFileWithoutCentralKeyIsRefusedAndTheProgramEnds) {
     RunSql(Host("KVT/DATA/OLD.MDB"), "CREATE TABLE COMPS (ADDRESS TEXT(50));");
-    frmMain& main = vb::Forms::Get<frmMain>();
+    frmMain& main = Main();
     const QString refusal =
         "A required field 'CentralKey' in 'C:\\KVT\\DATA\\OLD.MDB' was not found.   "
         "This database appears to be invalid.  Reinstall the software and "
@@ -199,7 +210,7 @@ TEST_F(SchemaUpgradeTest, AFileWithoutCentralKeyIsRefusedAndTheProgramEnds) {
 class UnchangeableFileTest : public SchemaUpgradeTest {
 protected:
     void ExpectRefusedNaming(const QString& reason) {
-        frmMain& main = vb::Forms::Get<frmMain>();
+        frmMain& main = Main();
         DialogScript::Answer(vb::vbOK, Before);
         DialogScript::Answer(vb::vbOK, reason);
         Check(main);

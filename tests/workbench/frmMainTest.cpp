@@ -1,19 +1,18 @@
-// The main window as it stands: a real window of the program whose caption names it.
+// The main window as the program loads it: a real window whose caption names
+// the program, loaded by a start-up in which the user closed the opening screen.
 
 #include "workbench/frmMain.h"
 #include "platform/Form.h"
+#include "support/OpeningScreen.h"
 #include "support/TestDrive.h"
-
-#include <QCoreApplication>
 
 using tarnwick::test::DriveTest;
 
 TEST_F(DriveTest, TheMainWindowLoadsWithTheProgramsCaption) {
+    tarnwick::test::CloseOpeningScreen();
     frmMain& main = vb::Forms::Get<frmMain>();
-    main.Show();
-    EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.Name(), "frmMain");
     EXPECT_TRUE(main.Caption().startsWith("Tarnwick")) << main.Caption().toStdString();
+    EXPECT_FALSE(main.LedgerlyChosen);
     EXPECT_TRUE(main.Unload());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

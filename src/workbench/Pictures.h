@@ -1,0 +1,11 @@
+#pragma once
+// The program's own pictures, drawn when a window asks for them: the opening
+// screen's picture and the about box's picture.
+
+#include <QPixmap>
+
+// The opening screen's picture, 1398 x 625 pixels: the program's name and what it is for.
+QPixmap OpeningPicture();
+
+// The about box's picture, 900 x 420 pixels: the program's name, its version and what it is for.
+QPixmap AboutPicture();

@@ -1,0 +1,143 @@
+// File > New Ledgerly and File > Open Ledgerly: the "Create a file" dialog,
+// the overwrite question, "File not found.", and the window re-pointed at the
+// chosen Ledgerly.
+
+#include "StartupDrive.h"
+
+#include "platform/Buttons.h"
+#include "platform/DataControl.h"
+#include "platform/DialogScript.h"
+#include "platform/MsgBox.h"
+#include "platform/Recordset.h"
+#include "platform/TabControl.h"
+#include "platform/TextBox.h"
+#include "workbench/frmMain.h"
+#include "workbench/Globals.h"
+
+#include <QAction>
+
+using vb::DialogScript;
+
+namespace {
+
+const QString Mine = QStringLiteral("C:\\KVT\\DATA\\MINE.MDB");
+const QString Other = QStringLiteral("C:\\KVT\\DATA\\OTHER.MDB");
+
+class FileMenuTest : public tarnwick::test::StartupDrive {
+protected:
+    void SetUp() override {
+        StartupDrive::SetUp();
+        MakeLedgerly(Mine, 3);
+        MakeLedgerly(Other, 2);
+        main_ = &StartOn(Mine);
+    }
+
+    void NewLedgerly() { main_->mnuFileItem[1]->trigger(); }
+    void OpenLedgerly() { main_->mnuFileItem[2]->trigger(); }
+    int Rows() const { return main_->adoLedgerly->recordset().RecordCount(); }
+    QString Caption() const { return main_->Caption(); }
+    static QString CaptionFor(const QString& source) {
+        return "Tarnwick - Version 3.0.54   [Data Source: " + source + "]";
+    }
+
+    frmMain* main_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(FileMenuTest, NewMakesAnEmptyLedgerlyAndConnectsIt) {
+    main_->txtCentralKey->setText("1 ELM ST");
+    DialogScript::ChooseFile("C:\\KVT\\DATA\\NEW.MDB");
+    NewLedgerly();
+
+    EXPECT_EQ(main_->cdlMain.DialogTitle, "Create a file");
+    EXPECT_EQ(main_->cdlMain.Filter, "Ledgerlys (*.mdb)|*.mdb");
+    EXPECT_EQ(main_->cdlMain.InitDir, "C:\\KVT\\DATA\\");
+    EXPECT_EQ(main_->cdlMain.FileName, "C:\\KVT\\DATA\\NEW.MDB");
+    EXPECT_TRUE(DialogScript::Shown().size() == 1) << "no question for a new name";
+
+    EXPECT_EQ(StoredRows("C:\\KVT\\DATA\\NEW.MDB"), 0);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(main_->adoSQL->recordset().RecordCount(), 0);
+    EXPECT_EQ(Caption(), CaptionFor("C:\\KVT\\DATA\\NEW.MDB"));
+    EXPECT_EQ(CurrLedgerly, "NEW.MDB");
+    // The drive keeps its backslash and the folder brings its own.
+    EXPECT_EQ(CurrDataDir, "C:\\\\KVT\\DATA\\");
+    EXPECT_EQ(main_->txtCentralKey->Text(), "") << "an empty Ledgerly clears the key box";
+    EXPECT_EQ(CurrentKey, "");
+    EXPECT_EQ(StoredRows(Mine), 3);
+}
+
+TEST_F(FileMenuTest, NewOverAnExistingFileAsksFirst) {
+    for (const int answer : {vb::vbNo, vb::vbYes}) {
+        SCOPED_TRACE(answer == vb::vbYes ? "Yes" : "No");
+        DialogScript::Reset();
+        DialogScript::ChooseFile(Other);
+        DialogScript::Answer(answer);
+        NewLedgerly();
+
+        ASSERT_EQ(DialogScript::Shown().size(), 2);
+        EXPECT_EQ(DialogScript::Shown()[1].text, "Overwrite " + Other);
+        EXPECT_EQ(DialogScript::Shown()[1].style, vb::vbYesNo);
+        EXPECT_EQ(StoredRows(Other), answer == vb::vbYes ? 0 : 2);
+        EXPECT_EQ(Caption(), CaptionFor(answer == vb::vbYes ? Other : Mine));
+    }
+}
+
+TEST_F(FileMenuTest, NewOverTheOpenLedgerlyReplacesItAndStaysConnected) {
+    DialogScript::ChooseFile(Mine);
+    DialogScript::Answer(vb::vbYes, "Overwrite ");
+    NewLedgerly();
+    EXPECT_EQ(StoredRows(Mine), 0);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Caption(), CaptionFor(Mine));
+    EXPECT_EQ(DialogScript::Shown().size(), 2) << "no failure to report";
+}
+
+TEST_F(FileMenuTest, NewOrOpenCancelledChangesNothing) {
+    DialogScript::CancelFile();
+    NewLedgerly();
+    DialogScript::CancelFile();
+    OpenLedgerly();
+    EXPECT_EQ(Caption(), CaptionFor(Mine));
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(CurrLedgerly, "MINE.MDB");
+}
+
+TEST_F(FileMenuTest, OpenConnectsTheChosenLedgerlyOnItsFirstTab) {
+    main_->tdgViewer->setTab(1);
+    main_->txtCentralKey->setText("1 ELM ST");
+    DialogScript::ChooseFile(Other);
+    OpenLedgerly();
+    EXPECT_EQ(Caption(), CaptionFor(Other));
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(main_->adoSQL->recordset().RecordCount(), 2);
+    EXPECT_EQ(CurrLedgerly, "OTHER.MDB");
+    EXPECT_EQ(main_->tdgViewer->Tab(), 0);
+    EXPECT_EQ(main_->txtCentralKey->Text(), "1 ELM ST") << "a Ledgerly with records keeps the key";
+    EXPECT_EQ(StoredRows(Other), 2) << "opened, not replaced";
+}
+
+TEST_F(FileMenuTest, OpenOfAMissingFileSaysSoAndKeepsTheOpenLedgerly) {
+    DialogScript::ChooseFile("C:\\KVT\\DATA\\NONE.MDB");
+    DialogScript::Answer(vb::vbOK);
+    OpenLedgerly();
+    ASSERT_EQ(DialogScript::Shown().size(), 2);
+    EXPECT_EQ(DialogScript::Shown()[1].text, "File not found.");
+    EXPECT_EQ(DialogScript::Shown()[1].style, vb::vbOKOnly);
+    EXPECT_EQ(Caption(), CaptionFor(Mine));
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(CurrLedgerly, "MINE.MDB");
+}
+
+TEST_F(FileMenuTest, OpeningALargeLedgerlyAndThenASmallOneSwitchesTheCalculationTab) {
+    MakeLedgerly("C:\\KVT\\DATA\\BIG.MDB", 501);
+    DialogScript::ChooseFile("C:\\KVT\\DATA\\BIG.MDB");
+    OpenLedgerly();
+    EXPECT_FALSE(main_->tdgViewer->TabEnabled(1));
+
+    DialogScript::ChooseFile(Other);
+    OpenLedgerly();
+    EXPECT_TRUE(main_->tdgViewer->TabEnabled(1));
+    EXPECT_TRUE(main_->cmdChkValidity->isHidden());
+}

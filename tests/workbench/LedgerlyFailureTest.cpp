@@ -1,0 +1,150 @@
+// A Ledgerly that cannot be opened, upgraded or made: the user is told which
+// file and why, the window never works on half a connection, and the
+// Ledgerly that was open (and the one remembered) stays.
+
+#include "StartupDrive.h"
+
+#include "common/modINI.h"
+#include "platform/DataControl.h"
+#include "platform/DataGrid.h"
+#include "platform/DialogScript.h"
+#include "platform/MsgBox.h"
+#include "platform/Recordset.h"
+#include "support/LedgerlyFiles.h"
+#include "support/OpeningScreen.h"
+#include "support/SqlFile.h"
+#include "workbench/frmMain.h"
+#include "workbench/Globals.h"
+
+#include <QAction>
+#include <QFile>
+#include <QRegularExpression>
+
+using tarnwick::test::PressGo;
+using vb::DialogScript;
+
+namespace {
+
+const QString Mine = QStringLiteral("C:\\KVT\\DATA\\MINE.MDB");
+const QString Broken = QStringLiteral("C:\\KVT\\DATA\\BROKEN.MDB");
+const QByteArray NoDatabase = "these bytes are no database at all, just text";
+
+QString CaptionFor(const QString& source) {
+    return "Tarnwick - Version 3.0.54   [Data Source: " + source + "]";
+}
+
+class LedgerlyFailureTest : public tarnwick::test::StartupDrive {
+protected:
+    void SetUp() override {
+        StartupDrive::SetUp();
+        MakeLedgerly(Mine, 3);
+        WriteFile("KVT/DATA/BROKEN.MDB", NoDatabase);
+    }
+
+    // The one box shown: it names what failed, gives a reason and its number.
+    void ExpectReported(const QString& what) {
+        QList<vb::ShownDialog> boxes;
+        for (const vb::ShownDialog& shown : DialogScript::Shown())
+            if (shown.kind == vb::DialogKind::MessageBox) boxes << shown;
+        ASSERT_EQ(boxes.size(), 1);
+        const QStringList parts = boxes[0].text.split("\r\n\r\n");
+        ASSERT_EQ(parts.size(), 2) << boxes[0].text.toStdString();
+        EXPECT_EQ(parts[0], what);
+        EXPECT_TRUE(parts[1].contains(QRegularExpression("\\w+.*\\r\\n\\(Error -?\\d+\\)$")))
+            << "a reason and its number: " << parts[1].toStdString();
+        EXPECT_EQ(boxes[0].style, vb::vbOKOnly | vb::vbExclamation);
+    }
+
+    bool Unconnected(frmMain& main) {
+        return main.adoLedgerly->ConnectionString.isEmpty() &&
+               !main.adoLedgerly->recordset().IsOpen() && !main.adoSQL->recordset().IsOpen() &&
+               main.tdbgData->model()->rowCount() == 0 && main.Caption() == CaptionFor("");
+    }
+};
+
+} // namespace
+
+TEST_F(LedgerlyFailureTest, AStartUpLedgerlyThatCannotBeOpenedIsReportedAndNotRemembered) {
+    INIWrite(Ini, "DIRECTORIES", "CURRLEDGERLY", "MINE.MDB");
+    PressGo();
+    DialogScript::ChooseFile(Broken);
+    DialogScript::Answer(vb::vbOK);
+    frmMain& main = Start();
+
+    ExpectReported("The Ledgerly '" + Broken + "' could not be opened.");
+    EXPECT_TRUE(Unconnected(main));
+    EXPECT_TRUE(main.LedgerlyChosen) << "the window opens: File > Open is there";
+    EXPECT_EQ(ReadFile("KVT/DATA/BROKEN.MDB"), NoDatabase);
+
+    Show(main);
+    EXPECT_TRUE(main.isVisible());
+    EndRun();
+    EXPECT_EQ(Setting("DIRECTORIES", "CURRLEDGERLY"), "MINE.MDB");
+}
+
+TEST_F(LedgerlyFailureTest, OpeningAFileThatIsNoLedgerlyKeepsTheOpenOne) {
+    frmMain& main = StartOn(Mine);
+    DialogScript::ChooseFile(Broken);
+    DialogScript::Answer(vb::vbOK);
+    main.mnuFileItem[2]->trigger();
+
+    ExpectReported("The Ledgerly '" + Broken + "' could not be opened.");
+    EXPECT_EQ(main.Caption(), CaptionFor(Mine));
+    EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 3);
+    EXPECT_EQ(main.tdbgData->model()->rowCount(), 3);
+    EXPECT_EQ(CurrDataDir, "C:\\KVT\\DATA\\");
+    EXPECT_EQ(CurrLedgerly, "MINE.MDB");
+}
+
+TEST_F(LedgerlyFailureTest, NewWithoutTheTemplateIsReportedAndTheOpenLedgerlyStays) {
+    frmMain& main = StartOn(Mine);
+    ASSERT_TRUE(QFile::remove(Host("KVT/newdata.mdb")));
+    const struct {
+        QString path;
+        bool asked;
+    } cases[] = {{"C:\\KVT\\DATA\\NEW.MDB", false}, {Mine, true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.path.toStdString());
+        DialogScript::Reset();
+        DialogScript::ChooseFile(test.path);
+        if (test.asked) DialogScript::Answer(vb::vbYes, "Overwrite ");
+        DialogScript::Answer(vb::vbOK);
+        main.mnuFileItem[1]->trigger();
+
+        const QString failure = DialogScript::Shown().last().text;
+        EXPECT_TRUE(failure.startsWith("A new Ledgerly could not be made at '" + test.path +
+                                       "' from the template 'C:\\KVT\\newdata.mdb'.\r\n\r\n"))
+            << failure.toStdString();
+        EXPECT_EQ(main.Caption(), CaptionFor(Mine));
+        EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 3);
+        EXPECT_EQ(StoredRows(Mine), 3);
+    }
+    EXPECT_FALSE(QFile::exists(Host("KVT/DATA/NEW.MDB")));
+}
+
+TEST_F(LedgerlyFailureTest, ALedgerlyThatCannotTakeTheListingFieldsLeavesTheWindowEmpty) {
+    const QString old = Host("KVT/DATA/OLD.MDB");
+    tarnwick::test::RunSql(old, QString(tarnwick::test::OlderLayoutSql) +
+                                    "INSERT INTO COMPS (CENTRALKEY) VALUES ('1 MAIN ST');");
+    QFile::setPermissions(old, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    PressGo();
+    DialogScript::ChooseFile("C:\\KVT\\DATA\\OLD.MDB");
+    DialogScript::Answer(vb::vbOK, "New Listing Fields will be added");
+    DialogScript::Answer(vb::vbOK, "could not be added");
+    frmMain& main = Start();
+    QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner);
+
+    EXPECT_EQ(DialogScript::Shown().size(), 4) << "the told reason only, no second failure";
+    EXPECT_TRUE(Unconnected(main));
+    EXPECT_EQ(endCalls_, 0);
+}
+
+TEST_F(LedgerlyFailureTest, ADamagedFixedDatabaseIsReportedAndTheStartUpGoesOn) {
+    WriteFile("KVT/DATA/COMMENTS.MDB", NoDatabase);
+    DialogScript::Answer(vb::vbOK);
+    tarnwick::test::CloseOpeningScreen();
+    Start();
+    ExpectReported("The listing fields of 'C:\\KVT\\DATA\\COMMENTS.MDB' could not be checked.");
+    ASSERT_EQ(DialogScript::Shown().size(), 2);
+    EXPECT_EQ(DialogScript::Shown()[1].text, "frmSplash1");
+}

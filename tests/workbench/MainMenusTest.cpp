@@ -1,0 +1,119 @@
+// The main window's Setup, Refresh and Help menus, and its shut-down: every
+// window unloads, then the current Ledgerly and the window's placement are
+// written to KVT.INI.
+
+#include "StartupDrive.h"
+
+#include "platform/Buttons.h"
+#include "platform/DialogScript.h"
+#include "platform/Form.h"
+#include "platform/MsgBox.h"
+#include "platform/Shell.h"
+#include "workbench/frmAbout.h"
+#include "workbench/frmMain.h"
+#include "workbench/Globals.h"
+
+#include <QAction>
+#include <QDir>
+
+using vb::DialogScript;
+
+namespace {
+
+const QString Mine = QStringLiteral("C:\\KVT\\DATA\\MINE.MDB");
+
+class MainMenusTest : public tarnwick::test::StartupDrive {
+protected:
+    void SetUp() override {
+        StartupDrive::SetUp();
+        MakeLedgerly(Mine, 3);
+        main_ = &StartOn(Mine);
+    }
+    void TearDown() override {
+        vb::SetShellLauncher({});
+        StartupDrive::TearDown();
+    }
+
+    frmMain* main_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainMenusTest, HelpOpensTheHelpFileOfTheProgramFolder) {
+    QList<vb::ShellRequest> opened;
+    vb::SetShellLauncher([&](const vb::ShellRequest& request) {
+        opened << request;
+        return vb::ShellCode::Success;
+    });
+    WriteFile("KVT/kvt.chm", "help");
+    main_->mnuHelp2->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].hostPath, Host("KVT/kvt.chm"));
+    EXPECT_EQ(opened[0].verb, "open");
+    EXPECT_EQ(opened[0].kind, vb::ShellRequest::Kind::OpenDocument);
+
+    // A missing help file is told by the shell's own message.
+    QFile::remove(Host("KVT/kvt.chm"));
+    DialogScript::Answer(vb::vbOK, "File not found");
+    main_->mnuHelp2->trigger();
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(MainMenusTest, AboutShowsTheAboutBoxBesideTheMainWindow) {
+    main_->mnuAbout->trigger();
+    frmAbout* about = vb::Forms::Find<frmAbout>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_TRUE(DialogScript::Shown().isEmpty()) << "modeless";
+}
+
+TEST_F(MainMenusTest, CommandsOfPiecesStillToComeSaySoPlainly) {
+    const struct {
+        std::function<void()> command;
+        const char* says;
+    } cases[] = {
+        {[this] { main_->mnuSetupConfig->trigger(); }, "The configuration dialog"},
+        {[this] { main_->mnuRefreshItem_Click(2); }, "The validity check"},
+        {[this] { main_->mnuFileItem_Click(3); }, "Merging Ledgerlys"},
+    };
+    for (const auto& test : cases) {
+        DialogScript::Reset();
+        DialogScript::Answer(vb::vbOK);
+        test.command();
+        ASSERT_EQ(DialogScript::Shown().size(), 1);
+        EXPECT_EQ(DialogScript::Shown()[0].text,
+                  QString(test.says) + " is not available in this version of Tarnwick yet.");
+    }
+}
+
+TEST_F(MainMenusTest, CheckForAppraisalSoftwareAsksNothingWhileTheAppraisalProgramIsAway) {
+    main_->mnuRefreshItem[1]->trigger();
+    EXPECT_TRUE(DialogScript::Shown().isEmpty());
+    EXPECT_EQ(main_->Caption(), "Tarnwick - Version 3.0.54   [Data Source: " + Mine + "]");
+}
+
+TEST_F(MainMenusTest, ExitUnloadsEveryWindowAndRemembersTheLedgerlyAndThePlacement) {
+    main_->mnuAbout->trigger();
+    main_->setLeft(300);
+    const double width = main_->Width();
+    const double height = main_->Height();
+    main_->PushButton1->click();
+
+    EXPECT_EQ(vb::Forms::Count(), 0);
+    EXPECT_EQ(Setting("DIRECTORIES", "CURRDATADIR"), "C:\\KVT\\DATA\\");
+    EXPECT_EQ(Setting("DIRECTORIES", "CURRLEDGERLY"), "MINE.MDB");
+    EXPECT_EQ(Setting("FORMS", "FRMMAINTOP"), "0");
+    EXPECT_EQ(Setting("FORMS", "FRMMAINLEFT"), "300");
+    EXPECT_EQ(Setting("FORMS", "FRMMAINWIDTH"), QString::number(width));
+    EXPECT_EQ(Setting("FORMS", "FRMMAINHEIGHT"), QString::number(height));
+    EXPECT_NE(Setting("FORMS", "FRMABOUTTOP"), "<absent>") << "the about box went first";
+    EXPECT_EQ(endCalls_, 0);
+}
+
+TEST_F(MainMenusTest, WithoutTheSettingsFolderTheCloseBoxStillClosesAndWritesNothing) {
+    ASSERT_TRUE(QDir(Host("Appraise")).removeRecursively());
+    main_->close();
+    EXPECT_EQ(vb::Forms::Count(), 0);
+    EXPECT_FALSE(QDir(Host("Appraise")).exists());
+    EXPECT_TRUE(DialogScript::Shown().isEmpty());
+}
