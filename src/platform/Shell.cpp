@@ -45,8 +45,13 @@ long StartProgram(const ShellRequest& request) {
 }
 
 long OpenDocument(const ShellRequest& request) {
-    const QString mimeType = QMimeDatabase().mimeTypeForFile(request.hostPath).name();
-    if (DefaultApplicationFor(mimeType).isEmpty()) return ShellCode::NoAssociation;
+    // The desktop's opener looks at a file's contents as well as its name, so
+    // a page of HTML under another name (the program's help) still opens.
+    const QMimeDatabase types;
+    const QString byName = types.mimeTypeForFile(request.hostPath).name();
+    const QString byContent = types.mimeTypeForFile(request.hostPath, QMimeDatabase::MatchContent).name();
+    if (DefaultApplicationFor(byName).isEmpty() && DefaultApplicationFor(byContent).isEmpty())
+        return ShellCode::NoAssociation;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(request.hostPath))
                ? ShellCode::Success
                : ShellCode::NoAssociation;

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "MainRecords.h"
+#include "NotAvailable.h"
 #include "platform/Buttons.h"
 #include "platform/DataControl.h"
 #include "platform/DataGrid.h"
@@ -79,6 +80,10 @@ void frmMain::BuildRecordTab(QWidget* page) {
     vb::PlaceTwips(tdbgData, 120, 1080, 11900, 7200);
     tdbgData->setDataSource(adoLedgerly);
     tdbgData->setRecordSelectorWidth(688);
+    // The small face the column widths were chosen for.
+    QFont gridFont = tdbgData->font();
+    gridFont.setPointSizeF(8);
+    tdbgData->setFont(gridFont);
     const vb::GridDisplay blankDay = vb::BlankFor({QStringLiteral("01/01/1900"), QStringLiteral("1/1/1900")});
     // The columns that also take the ISO-like forms of the empty date.
     const vb::GridDisplay blankDayAnyForm = vb::BlankFor(
@@ -194,6 +199,10 @@ void frmMain::WireEvents() {
         tdgViewer->setTab(0);
         Unload();
     });
+
+    // Printing is not built yet: the buttons say so rather than doing nothing.
+    OnEvent(cmdPrintAudit, &vb::CommandButton::Click, this, [] { NotAvailableYet(QStringLiteral("Printing")); });
+    OnEvent(cmdPrintCalc, &vb::CommandButton::Click, this, [] { NotAvailableYet(QStringLiteral("Printing")); });
 
     OnEvent(Command1, &vb::CommandButton::Click, this, [this] { Command1_Click(); });
     OnEvent(Command3, &vb::CommandButton::Click, this, [this] { Command3_Click(); });
