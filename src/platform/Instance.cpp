@@ -111,6 +111,12 @@ bool PrevInstance() {
     return State().previous;
 }
 
+bool FindWindow(const QString& caption) {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowTitle().compare(caption, Qt::CaseInsensitive) == 0) return true;
+    return RunningCopyHasWindow(caption);
+}
+
 bool RunningCopyHasWindow(const QString& caption) {
     if (!PrevInstance()) return false;
     QLocalSocket socket;

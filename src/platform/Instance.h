@@ -23,6 +23,11 @@ bool PrevInstance();
 // first, or the running copy does not answer.
 bool RunningCopyHasWindow(const QString& caption);
 
+// Whether a top-level window with this caption exists on the desktop (shown
+// or hidden, without regard to case): one of this program's own, or one of
+// the running copy's.
+bool FindWindow(const QString& caption);
+
 // Gives up the lock and stops answering.
 void Stop();
 

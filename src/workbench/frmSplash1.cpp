@@ -97,7 +97,9 @@ frmSplash1::frmSplash1()
 }
 
 void frmSplash1::Form_Load() {
-    if (vb::Instance::PrevInstance() && vb::Instance::RunningCopyHasWindow(Caption())) {
+    // This window already carries the caption looked for, so another running
+    // copy is always refused, whatever window it shows.
+    if (vb::Instance::PrevInstance() && vb::Instance::FindWindow(Caption())) {
         vb::MsgBox(
             QStringLiteral("The current application is already running in memory. ") +
                 QStringLiteral("If the application is not visible, please end the existing ") +

@@ -344,14 +344,15 @@ TEST_F(frmSplash1SecondCopyTest, ASecondCopyIsRefusedAndEndsWhileTheFirstGoesOn)
     EXPECT_TRUE(vb::Instance::RunningCopyHasWindow(QString::fromLatin1(Caption)));
 }
 
-TEST_F(frmSplash1SecondCopyTest, AFirstCopyPastItsOpeningScreenDoesNotRefuseASecond) {
+TEST_F(frmSplash1SecondCopyTest, AFirstCopyPastItsOpeningScreenStillRefusesASecond) {
     ASSERT_NO_FATAL_FAILURE(StartFirstCopy(true));
     EXPECT_TRUE(vb::Instance::PrevInstance());
-    frmSplash1& splash = vb::Forms::Get<frmSplash1>();
-    EXPECT_EQ(endCalls_, 0);
-    EXPECT_TRUE(DialogScript::Shown().isEmpty());
-    EXPECT_EQ(StartMode, "D");
-    EXPECT_TRUE(splash.IsLoaded());
+    EXPECT_FALSE(vb::Instance::RunningCopyHasWindow(QString::fromLatin1(Caption)));
+    vb::Forms::Get<MainAtStartup>();
+    DialogScript::Answer(vb::vbOK, "already running in memory");
+    EXPECT_THROW(vb::Forms::Get<frmSplash1>(), vb::ProgramEnded);
+    EXPECT_EQ(endCalls_, 1);
+    EXPECT_EQ(copy_.state(), QProcess::Running) << "the first copy goes on";
 }
 
 #include "frmSplash1Test.moc"
