@@ -10,25 +10,18 @@
 #include "platform/VbError.h"
 #include "support/SqlFile.h"
 #include "support/TestDrive.h"
+#include "support/ErrorOf.h"
 
 #include <memory>
 #include <QTest>
 
+using tarnwick::test::ErrorOf;
 using tarnwick::test::DriveTest;
 using vb::Variant;
 
 namespace {
 
 constexpr long BadValue = -2147217887;
-
-long ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const vb::VbError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 class BindingTest : public DriveTest {
 protected:

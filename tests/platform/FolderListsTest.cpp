@@ -7,6 +7,7 @@
 #include "platform/VbError.h"
 #include "platform/WinPath.h"
 #include "support/TestDrive.h"
+#include "support/ErrorOf.h"
 
 #include <functional>
 #include <QDir>
@@ -14,20 +15,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using tarnwick::test::ErrorOf;
 using tarnwick::test::DriveTest;
 using vb::DirListBox;
 using vb::DriveListBox;
 
 namespace {
-
-long ErrorOf(const std::function<void()>& statement) {
-    try {
-        statement();
-    } catch (const vb::VbError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 class FolderListsTest : public DriveTest {
 protected:

@@ -3,6 +3,7 @@
 
 #include "platform/MonthCalendar.h"
 #include "platform/VbError.h"
+#include "support/ErrorOf.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 
+using tarnwick::test::ErrorOf;
 using vb::Date;
 using vb::MonthCalendar;
 
@@ -17,16 +19,6 @@ namespace {
 
 Date Day(int year, int month, int day) {
     return Date::FromYMD(year, month, day);
-}
-
-// The platform error a statement raises; 0 when it raises none.
-long ErrorOf(const std::function<void()>& statement) {
-    try {
-        statement();
-    } catch (const vb::VbError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 } // namespace

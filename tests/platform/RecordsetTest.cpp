@@ -9,9 +9,11 @@
 #include "platform/WinPath.h"
 #include "support/SqlFile.h"
 #include "support/TestDrive.h"
+#include "support/ErrorOf.h"
 
 #include <sqlite3.h>
 
+using tarnwick::test::ErrorOf;
 using tarnwick::test::DriveTest;
 using tarnwick::test::RunSql;
 using vb::Recordset;
@@ -21,15 +23,6 @@ namespace {
 
 constexpr long Locked = 3218, NoCurrent = 3021, NoField = 3265, UnknownName = -2147217904,
                BadValue = -2147217887, Failure = -2147467259;
-
-long ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const vb::VbError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 class RecordsetTest : public DriveTest {
 protected:

@@ -3,6 +3,7 @@
 #include "platform/VbFile.h"
 #include "platform/VbError.h"
 #include "support/TestDrive.h"
+#include "support/ErrorOf.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using tarnwick::test::ErrorOf;
 namespace {
 
 using tarnwick::test::DriveTest;
-
-// The number of the error a statement raises, or 0 when it raises none.
-long ErrorOf(const std::function<void()>& statement) {
-    try {
-        statement();
-    } catch (const vb::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class CurrentFolder {
 public:

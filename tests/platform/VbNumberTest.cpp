@@ -3,21 +3,13 @@
 
 #include "platform/VbNumber.h"
 #include "platform/VbError.h"
+#include "support/ErrorOf.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
+using tarnwick::test::ErrorOf;
 namespace {
-
-// The number of the error a statement raises, or 0 when it raises none.
-long ErrorOf(const std::function<void()>& statement) {
-    try {
-        statement();
-    } catch (const vb::VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(VbNumber, IsNumericAcceptsSignedDecimalsWithSeparatorsAndBlanks) {
     for (const char* text : {"0", "12", "-5", "+5", "  12.5  ", "1.", ".5", "-.5", "1,234",
