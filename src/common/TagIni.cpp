@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The text after the first `open` up to the next `close` (or the end); "" without `open`.
 QString TextBetween(const QString& text, QChar open, QChar close) {
     const qsizetype start = text.indexOf(open);
@@ -216,7 +215,7 @@ void TagLstreadIni(vb::Control& list) {
                 QString value;
                 trap.run([&] {
                     value = Trim(INIRead(target.file, target.parts.section,
-                                               ListKey(target.parts, number), {}));
+                                         ListKey(target.parts, number), {}));
                 });
                 if (value.isEmpty()) return;
                 trap.run([&] { ListOf(list).AddItem(value); });

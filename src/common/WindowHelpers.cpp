@@ -10,7 +10,9 @@
 
 namespace {
 // The main window belongs to the workbench; the library reaches it by name.
-vb::Form* MainWindow() { return vb::Forms::ByName(QStringLiteral("frmMain")); }
+vb::Form* MainWindow() {
+    return vb::Forms::ByName(QStringLiteral("frmMain"));
+}
 } // namespace
 
 void SelectActiveText() {
@@ -28,18 +30,19 @@ void SetStatusLabel(vb::Label& label, const QString& caption, long color) {
 void SetMainCaption(const QString& title) {
     vb::Form* main = MainWindow();
     if (!main) return;
-    main->setCaption(title + QStringLiteral(" - Version %1.%2.%3   [Data Source: ")
-                                 .arg(vb::App::Major())
-                                 .arg(vb::App::Minor())
-                                 .arg(vb::App::Revision()) +
+    main->setCaption(title +
+                     QStringLiteral(" - Version %1.%2.%3   [Data Source: ")
+                         .arg(vb::App::Major())
+                         .arg(vb::App::Minor())
+                         .arg(vb::App::Revision()) +
                      GetDataSource() + QStringLiteral("]"));
 }
 
 QString GetDataSource() {
     vb::Form* main = MainWindow();
-    auto* control = main ? dynamic_cast<vb::DataControl*>(
-                               main->ControlByName(QStringLiteral("adoLedgerly")))
-                         : nullptr;
+    auto* control =
+        main ? dynamic_cast<vb::DataControl*>(main->ControlByName(QStringLiteral("adoLedgerly")))
+             : nullptr;
     if (!control) return {};
     const QString connection = control->ConnectionString.trimmed().toUpper();
     const QString key = QStringLiteral("DATA SOURCE=");

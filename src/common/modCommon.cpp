@@ -17,7 +17,6 @@ namespace {
 constexpr QChar Blank = QLatin1Char(' ');
 constexpr QChar Backslash = QLatin1Char('\\');
 
-
 bool IsBlank(const QString& text) {
     return Trim(text).isEmpty();
 }

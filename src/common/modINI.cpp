@@ -12,7 +12,6 @@ namespace {
 
 constexpr int BufferStep = 256;
 
-
 QString ListKey(const QString& prefix, int number) {
     return Trim(prefix) + QString::number(number);
 }

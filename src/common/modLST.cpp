@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Where the item-by-item scan puts the value: before the first item that is
 // greater (by number when both are numeric, else by character codes), or at
 // the end after the last item.

@@ -14,8 +14,10 @@ QString SingleText(double twips) {
 
 void SaveFormPosition(vb::Form& form) {
     const QString name = form.Name().trimmed().toUpper();
-    INIWrite(IniFile, QStringLiteral("FORMS"), name + QStringLiteral("TOP"), SingleText(form.Top()));
-    INIWrite(IniFile, QStringLiteral("FORMS"), name + QStringLiteral("LEFT"), SingleText(form.Left()));
+    INIWrite(IniFile, QStringLiteral("FORMS"), name + QStringLiteral("TOP"),
+             SingleText(form.Top()));
+    INIWrite(IniFile, QStringLiteral("FORMS"), name + QStringLiteral("LEFT"),
+             SingleText(form.Left()));
     INIWrite(IniFile, QStringLiteral("FORMS"), name + QStringLiteral("HEIGHT"),
              SingleText(form.Height()));
     INIWrite(IniFile, QStringLiteral("FORMS"), name + QStringLiteral("WIDTH"),

@@ -63,7 +63,6 @@ ShellFailure FailureOf(long code) {
     }
 }
 
-
 } // namespace
 
 bool GShell(const QString& file, long showMode, const QString& parameters, const QString& folder,

@@ -1,10 +1,20 @@
 #include "modQEL.h"
 
-bool QelCheckRunning(vb::TextBox&) { return false; }
-bool QelFolderExists() { return false; }
-bool IsQelProcessRunning() { return false; }
-QString GetActiveReportPath() { return {}; }
-QString QelQueryActiveReports(vb::TextBox&) { return {}; }
+bool QelCheckRunning(vb::TextBox&) {
+    return false;
+}
+bool QelFolderExists() {
+    return false;
+}
+bool IsQelProcessRunning() {
+    return false;
+}
+QString GetActiveReportPath() {
+    return {};
+}
+QString QelQueryActiveReports(vb::TextBox&) {
+    return {};
+}
 void QelListForms(vb::TextBox&, const QString&) {}
 void RefreshTransferState() {}
 void CheckForAppraisal() {}

@@ -4,6 +4,8 @@
 
 namespace vb {
 
-QString Control::Name() const { return const_cast<Control*>(this)->Widget()->objectName(); }
+QString Control::Name() const {
+    return const_cast<Control*>(this)->Widget()->objectName();
+}
 
 } // namespace vb

@@ -7,8 +7,8 @@
 #include "Control.h"
 #include "Recordset.h"
 
-#include <QWidget>
 #include <memory>
+#include <QWidget>
 
 namespace vb {
 

@@ -43,10 +43,14 @@ QStringList SplitColumnDefinitions(const QString& body) {
             if (c == quote) quote = QChar();
             continue;
         }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) quote = c;
-        else if (c == QLatin1Char('[')) quote = QLatin1Char(']');
-        else if (c == QLatin1Char('(')) ++depth;
-        else if (c == QLatin1Char(')')) --depth;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+            quote = c;
+        else if (c == QLatin1Char('['))
+            quote = QLatin1Char(']');
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
         else if (c == QLatin1Char(',') && depth == 0) {
             parts << body.mid(start, i - start);
             start = i + 1;
@@ -72,7 +76,8 @@ QString FirstName(const QString& definition) {
 // The SQLite literal of a Jet default for a column of the given kind.
 QString DefaultLiteral(const ColumnType& type, QString value) {
     value = value.trimmed();
-    if (value.size() >= 2 && (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"'))) &&
+    if (value.size() >= 2 &&
+        (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"'))) &&
         value.endsWith(value[0]))
         value = value.mid(1, value.size() - 2);
     switch (type.kind) {
@@ -83,9 +88,11 @@ QString DefaultLiteral(const ColumnType& type, QString value) {
         return value;
     }
     case FieldKind::Date: {
-        static const QRegularExpression us(QStringLiteral("^(\\d{1,2})[/-](\\d{1,2})[/-](\\d{4})$"));
+        static const QRegularExpression us(
+            QStringLiteral("^(\\d{1,2})[/-](\\d{1,2})[/-](\\d{4})$"));
         const auto match = us.match(value);
-        if (!match.hasMatch()) Raise(ErrNo::MultipleStepFailed, QStringLiteral("Invalid default date"));
+        if (!match.hasMatch())
+            Raise(ErrNo::MultipleStepFailed, QStringLiteral("Invalid default date"));
         return QStringLiteral("'%1-%2-%3'")
             .arg(match.captured(3))
             .arg(match.captured(1).toInt(), 2, 10, QLatin1Char('0'))
@@ -101,7 +108,8 @@ QString DefaultLiteral(const ColumnType& type, QString value) {
 } // namespace
 
 ColumnType ColumnType::FromDeclared(const QString& declaredType) {
-    static const QRegularExpression sized(QStringLiteral("^\\s*(\\w+)\\s*(?:\\(\\s*(\\d+)\\s*\\))?"));
+    static const QRegularExpression sized(
+        QStringLiteral("^\\s*(\\w+)\\s*(?:\\(\\s*(\\d+)\\s*\\))?"));
     const auto match = sized.match(declaredType);
     const QString name = match.captured(1).toUpper();
     const int size = match.captured(2).toInt();
@@ -166,7 +174,8 @@ std::shared_ptr<Database> Database::Open(const QString& path) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeout());
     // A damaged file shows itself at the first read of the schema.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close(db);
         Raise(JetFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path));
     }
@@ -186,7 +195,9 @@ Database::~Database() {
     sqlite3_close(db_);
 }
 
-void Database::SetBusyTimeout(int milliseconds) { BusyTimeout() = milliseconds; }
+void Database::SetBusyTimeout(int milliseconds) {
+    BusyTimeout() = milliseconds;
+}
 
 bool Database::IsOpen(const QString& hostPath) {
     const QString canonical = QFileInfo(hostPath).canonicalFilePath();
@@ -227,7 +238,8 @@ void Database::Execute(const QString& sql) {
         QStringLiteral("^ALTER\\s+TABLE\\s+(\\S+)\\s+ADD\\s+(?:COLUMN\\s+)?(\\S+)\\s+(\\S.*)$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression setDefault(
-        QStringLiteral("^ALTER\\s+TABLE\\s+(\\S+)\\s+ALTER\\s+COLUMN\\s+(\\S+)\\s+SET\\s+DEFAULT\\s+(\\S.*)$"),
+        QStringLiteral(
+            "^ALTER\\s+TABLE\\s+(\\S+)\\s+ALTER\\s+COLUMN\\s+(\\S+)\\s+SET\\s+DEFAULT\\s+(\\S.*)$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression anyAlter(QStringLiteral("^ALTER\\s"),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -267,11 +279,13 @@ void Database::Execute(const QString& sql) {
 void Database::SetDefault(const QString& table, const QString& column, const QString& value) {
     bool found = false;
     const ColumnType type = TypeOf(table, column, &found);
-    if (!found) Raise(ErrNo::MultipleStepFailed, QStringLiteral("No column %1 in %2.").arg(column, table));
+    if (!found)
+        Raise(ErrNo::MultipleStepFailed, QStringLiteral("No column %1 in %2.").arg(column, table));
     const QString literal = DefaultLiteral(type, value);
 
     sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE",
+    sqlite3_prepare_v2(db_,
+                       "SELECT sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE",
                        -1, &read, nullptr);
     const QByteArray tableName = table.toUtf8();
     sqlite3_bind_text(read, 1, tableName.constData(), -1, SQLITE_TRANSIENT);
@@ -293,14 +307,17 @@ void Database::SetDefault(const QString& table, const QString& column, const QSt
         definition = definition.trimmed() + QStringLiteral(" DEFAULT ") + literal;
         definition.prepend(QLatin1Char(' '));
     }
-    const QString changed = create.left(open + 1) + definitions.join(QLatin1Char(',')) + create.mid(close);
+    const QString changed =
+        create.left(open + 1) + definitions.join(QLatin1Char(',')) + create.mid(close);
 
     // A column's default lives only in the schema text, which is changed in place.
     sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     // A row stored before the column was added holds no value for it and would
     // read the new default; writing the column into every row keeps what it reads now.
-    const QByteArray keep = QStringLiteral("UPDATE %1 SET %2 = %2").arg(Quoted(table), Quoted(column)).toUtf8();
-    if (const int kept = sqlite3_exec(db_, keep.constData(), nullptr, nullptr, nullptr); kept != SQLITE_OK) {
+    const QByteArray keep =
+        QStringLiteral("UPDATE %1 SET %2 = %2").arg(Quoted(table), Quoted(column)).toUtf8();
+    if (const int kept = sqlite3_exec(db_, keep.constData(), nullptr, nullptr, nullptr);
+        kept != SQLITE_OK) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         RaiseLastError(kept);
     }
@@ -311,14 +328,16 @@ void Database::SetDefault(const QString& table, const QString& column, const QSt
     sqlite3_finalize(pragma);
     sqlite3_exec(db_, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
     sqlite3_stmt* write = nullptr;
-    sqlite3_prepare_v2(db_, "UPDATE sqlite_master SET sql=? WHERE type='table' AND name=? COLLATE NOCASE",
-                       -1, &write, nullptr);
+    sqlite3_prepare_v2(
+        db_, "UPDATE sqlite_master SET sql=? WHERE type='table' AND name=? COLLATE NOCASE", -1,
+        &write, nullptr);
     const QByteArray changedSql = changed.toUtf8();
     sqlite3_bind_text(write, 1, changedSql.constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(write, 2, tableName.constData(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(write);
     sqlite3_finalize(write);
-    sqlite3_exec(db_, QStringLiteral("PRAGMA schema_version=%1").arg(version + 1).toUtf8().constData(),
+    sqlite3_exec(db_,
+                 QStringLiteral("PRAGMA schema_version=%1").arg(version + 1).toUtf8().constData(),
                  nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA writable_schema=OFF", nullptr, nullptr, nullptr);
     if (rc != SQLITE_DONE) {
@@ -346,7 +365,8 @@ QStringList Database::ColumnsOf(const QString& table) {
     if (sqlite3_prepare_v2(db_, sql.constData(), -1, &info, nullptr) != SQLITE_OK) return names;
     QHash<QString, ColumnType>& columns = schema_[table.toUpper()];
     while (sqlite3_step(info) == SQLITE_ROW) {
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+        const QString name =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
         const QString declared =
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2)));
         names << name;
@@ -366,7 +386,8 @@ ColumnType Database::TypeOf(const QString& table, const QString& column, bool* f
 
 Statement& Database::Prepare(const QString& sql) {
     auto it = statements_.find(sql);
-    if (it == statements_.end()) it = statements_.insert(sql, std::make_shared<Statement>(*this, sql));
+    if (it == statements_.end())
+        it = statements_.insert(sql, std::make_shared<Statement>(*this, sql));
     return *it.value();
 }
 
@@ -381,7 +402,9 @@ Statement::Statement(Database& db, const QString& sql) : db_(db), sql_(sql) {
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 bool Statement::Step() {
     const int rc = sqlite3_step(stmt_);

@@ -11,10 +11,10 @@
 // unknown name -2147217904, a failed schema change -2147217887, any other
 // failure -2147467259.
 
+#include <memory>
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;

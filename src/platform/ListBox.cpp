@@ -58,8 +58,10 @@ void ListBox::AddItem(const QString& item, int index) {
         }
         index = low;
     }
-    if (index < 0) addItem(item);
-    else insertItem(index, item);
+    if (index < 0)
+        addItem(item);
+    else
+        insertItem(index, item);
 }
 
 void ListBox::RemoveItem(int index) {

@@ -4,8 +4,8 @@
 #include "VbError.h"
 #include "VbNumber.h"
 
-#include <QRegularExpression>
 #include <cmath>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace vb {
@@ -24,10 +24,18 @@ QString Quoted(const QString& name) {
 
 // --- Field ------------------------------------------------------------------
 
-QString Field::Name() const { return recordset_->columns_[index_].name; }
-int Field::DefinedSize() const { return recordset_->columns_[index_].type.definedSize; }
-FieldKind Field::Type() const { return recordset_->columns_[index_].type.kind; }
-Variant Field::Value() const { return recordset_->CurrentRow().values[index_]; }
+QString Field::Name() const {
+    return recordset_->columns_[index_].name;
+}
+int Field::DefinedSize() const {
+    return recordset_->columns_[index_].type.definedSize;
+}
+FieldKind Field::Type() const {
+    return recordset_->columns_[index_].type.kind;
+}
+Variant Field::Value() const {
+    return recordset_->CurrentRow().values[index_];
+}
 
 void Field::setValue(const Variant& value) {
     Recordset& set = *recordset_;
@@ -84,7 +92,8 @@ void Recordset::Load() {
     // A statement of its own: the rows are read to the end here and now.
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = withRowId.toUtf8();
-    const int rc = sqlite3_prepare_v2(database_->Handle(), text.constData(), -1, &statement, nullptr);
+    const int rc =
+        sqlite3_prepare_v2(database_->Handle(), text.constData(), -1, &statement, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
         database_->RaiseLastError(rc, sql_);
@@ -97,14 +106,16 @@ void Recordset::Load() {
                          ColumnType::FromDeclared(QString::fromUtf8(declared ? declared : ""))});
     }
     columnIndex_.clear();
-    for (int i = 0; i < columns_.size(); ++i) columnIndex_.insert(columns_[i].name.toUpper(), i);
+    for (int i = 0; i < columns_.size(); ++i)
+        columnIndex_.insert(columns_[i].name.toUpper(), i);
     rows_.clear();
     int step;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         Row row;
         row.rowid = sqlite3_column_int64(statement, 0);
         row.values.reserve(columns_.size());
-        for (int i = 1; i < count; ++i) row.values.append(Read(statement, i, columns_[i - 1].type));
+        for (int i = 1; i < count; ++i)
+            row.values.append(Read(statement, i, columns_[i - 1].type));
         rows_.append(std::move(row));
     }
     sqlite3_finalize(statement);
@@ -160,9 +171,11 @@ void Recordset::Update() {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(table_));
         } else {
             QStringList marks;
-            for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+            for (qsizetype i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(Quoted(table_), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                      .arg(Quoted(table_), names.join(QLatin1Char(',')),
+                           marks.join(QLatin1Char(',')));
         }
         Statement& insert = database_->Prepare(sql);
         insert.Reset();
@@ -174,9 +187,11 @@ void Recordset::Update() {
         Reread(row); // the defaults of the columns not written
     } else if (!names.isEmpty()) {
         QStringList assignments;
-        for (const QString& name : names) assignments << name + QStringLiteral("=?");
-        Statement& update = database_->Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                                   .arg(Quoted(table_), assignments.join(QLatin1Char(','))));
+        for (const QString& name : names)
+            assignments << name + QStringLiteral("=?");
+        Statement& update =
+            database_->Prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                                   .arg(Quoted(table_), assignments.join(QLatin1Char(','))));
         update.Reset();
         for (int i = 0; i < indexes.size(); ++i)
             Bind(update.Handle(), i + 1, row.values[indexes[i]], columns_[indexes[i]].type);
@@ -189,7 +204,8 @@ void Recordset::Update() {
 
 void Recordset::Reread(Row& row) {
     QStringList names;
-    for (const Column& column : columns_) names << Quoted(column.name);
+    for (const Column& column : columns_)
+        names << Quoted(column.name);
     Statement& read = database_->Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
                                              .arg(names.join(QLatin1Char(',')), Quoted(table_)));
     read.Reset();
@@ -252,7 +268,9 @@ void Recordset::SavePending() {
     if (editMode_ != adEditNone) Update();
 }
 
-void Recordset::Moved() { MoveComplete(); }
+void Recordset::Moved() {
+    MoveComplete();
+}
 
 void Recordset::MoveFirst() {
     RequireOpen();
@@ -298,15 +316,18 @@ void Recordset::MovePrevious() {
 void Recordset::setAbsolutePosition(int position) {
     RequireOpen();
     if (position < 1 || position > rows_.size())
-        Raise(ArgumentsWrongType, QStringLiteral("Arguments are of the wrong type, are out of "
-                                                 "acceptable range, or are in conflict with one another."));
+        Raise(ArgumentsWrongType,
+              QStringLiteral("Arguments are of the wrong type, are out of "
+                             "acceptable range, or are in conflict with one another."));
     SavePending();
     position_ = position - 1;
     currentDeleted_ = false;
     Moved();
 }
 
-qint64 Recordset::Bookmark() const { return CurrentRow().rowid; }
+qint64 Recordset::Bookmark() const {
+    return CurrentRow().rowid;
+}
 
 void Recordset::setBookmark(qint64 bookmark) {
     RequireOpen();
@@ -324,7 +345,8 @@ void Recordset::setBookmark(qint64 bookmark) {
 void Recordset::Find(const QString& criterion) {
     static const QRegularExpression quoted(
         QStringLiteral("^\\s*\\[?(\\w+)\\]?\\s*=\\s*'((?:[^']|'')*)'\\s*$"));
-    static const QRegularExpression bare(QStringLiteral("^\\s*\\[?(\\w+)\\]?\\s*=\\s*([^'\\s]+)\\s*$"));
+    static const QRegularExpression bare(
+        QStringLiteral("^\\s*\\[?(\\w+)\\]?\\s*=\\s*([^'\\s]+)\\s*$"));
     if (const auto match = quoted.match(criterion); match.hasMatch()) {
         // The literal's doubled quotes and doubled stars each stand for one.
         QString literal = match.captured(2);
@@ -333,12 +355,14 @@ void Recordset::Find(const QString& criterion) {
         FindValue(match.captured(1), Variant(literal));
         return;
     }
-    if (const auto match = bare.match(criterion); match.hasMatch() && IsNumeric(match.captured(2))) {
+    if (const auto match = bare.match(criterion);
+        match.hasMatch() && IsNumeric(match.captured(2))) {
         FindValue(match.captured(1), Variant(CDbl(match.captured(2))));
         return;
     }
-    Raise(ArgumentsWrongType, QStringLiteral("Arguments are of the wrong type, are out of acceptable "
-                                             "range, or are in conflict with one another."));
+    Raise(ArgumentsWrongType,
+          QStringLiteral("Arguments are of the wrong type, are out of acceptable "
+                         "range, or are in conflict with one another."));
 }
 
 void Recordset::FindValue(const QString& field, const Variant& value) {

@@ -22,11 +22,11 @@
 #include "Hook.h"
 #include "Variant.h"
 
+#include <functional>
+#include <memory>
 #include <QHash>
 #include <QList>
 #include <QVector>
-#include <functional>
-#include <memory>
 
 namespace vb {
 
@@ -85,7 +85,8 @@ public:
     void setBookmark(qint64 bookmark);
 
     void Find(const QString& criterion);
-    // Finds the first row whose field equals the value (compared as values, text without regard to case).
+    // Finds the first row whose field equals the value (compared as values, text without regard to
+    // case).
     void FindValue(const QString& field, const Variant& value);
 
     void AddNew();
@@ -138,7 +139,8 @@ private:
     void SavePending();
     void Moved();
     Variant Read(sqlite3_stmt* statement, int column, const ColumnType& type) const;
-    void Bind(sqlite3_stmt* statement, int parameter, const Variant& value, const ColumnType& type) const;
+    void Bind(sqlite3_stmt* statement, int parameter, const Variant& value,
+              const ColumnType& type) const;
     Variant Converted(const Variant& value, const Column& column) const;
     void Reread(Row& row);
 

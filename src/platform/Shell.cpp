@@ -49,7 +49,8 @@ long OpenDocument(const ShellRequest& request) {
     // a page of HTML under another name (the program's help) still opens.
     const QMimeDatabase types;
     const QString byName = types.mimeTypeForFile(request.hostPath).name();
-    const QString byContent = types.mimeTypeForFile(request.hostPath, QMimeDatabase::MatchContent).name();
+    const QString byContent =
+        types.mimeTypeForFile(request.hostPath, QMimeDatabase::MatchContent).name();
     if (DefaultApplicationFor(byName).isEmpty() && DefaultApplicationFor(byContent).isEmpty())
         return ShellCode::NoAssociation;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(request.hostPath))

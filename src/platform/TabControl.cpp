@@ -24,6 +24,8 @@ QWidget* TabControl::AddTab(const QString& caption) {
     return page;
 }
 
-void TabControl::setTab(int tab) { setCurrentIndex(tab); }
+void TabControl::setTab(int tab) {
+    setCurrentIndex(tab);
+}
 
 } // namespace vb

@@ -41,7 +41,9 @@ void TextBox::setText(const QString& text) {
     if (text != this->text()) QLineEdit::setText(text);
 }
 
-void TextBox::setMaxLength(int maxLength) { maxLength_ = std::max(0, maxLength); }
+void TextBox::setMaxLength(int maxLength) {
+    maxLength_ = std::max(0, maxLength);
+}
 
 void TextBox::setBackColor(long vbColor) {
     backColor_ = vbColor;
@@ -66,9 +68,13 @@ void TextBox::setSelStart(int start) {
     setCursorPosition(start);
 }
 
-void TextBox::setSelLength(int length) { setSelection(SelStart(), length); }
+void TextBox::setSelLength(int length) {
+    setSelection(SelStart(), length);
+}
 
-void TextBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
+void TextBox::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
 
 void TextBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);

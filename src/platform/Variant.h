@@ -40,6 +40,8 @@ private:
     double number_ = 0;
 };
 
-inline bool IsNull(const Variant& value) { return value.IsNull(); }
+inline bool IsNull(const Variant& value) {
+    return value.IsNull();
+}
 
 } // namespace vb

@@ -255,7 +255,8 @@ void FileCopy(const QString& source, const QString& destination) {
     if (exists && S_ISDIR(existing.st_mode)) RaiseFileError(EISDIR, destination);
     // A database the program holds open is never replaced under its connection.
     if (exists && Database::IsOpen(hostDestination))
-        Raise(ErrNo::PermissionDenied, QStringLiteral("Permission denied: '%1' is open.").arg(destination));
+        Raise(ErrNo::PermissionDenied,
+              QStringLiteral("Permission denied: '%1' is open.").arg(destination));
 
     // A destination that is a device or a pipe cannot be replaced by a rename:
     // it is written in place, as Windows would.

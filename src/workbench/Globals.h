@@ -3,14 +3,14 @@
 // filled from KVT.INI at start-up (ReadGlobals); the path of KVT.INI itself,
 // IniFile, is kept with the window placements in common/modSettings.h.
 
-#include <QString>
 #include <cstdint>
+#include <QString>
 
 // [DIRECTORIES]
-extern QString AppDir;       // the program folder, with a trailing backslash
-extern QString DataDir;      // the default data folder, with a trailing backslash
-extern QString DataFile;     // the default Ledgerly file name
-extern QString UserDir;      // set by the configuration dialog only
+extern QString AppDir;   // the program folder, with a trailing backslash
+extern QString DataDir;  // the default data folder, with a trailing backslash
+extern QString DataFile; // the default Ledgerly file name
+extern QString UserDir;  // set by the configuration dialog only
 // The listing table of a Ledgerly (the TABLE setting, "COMPS" in a working
 // install); the main window's selections and the schema upgrade use it.
 extern QString TableName;
@@ -24,7 +24,8 @@ extern bool Show500Warning;
 
 // The start-up's choices.
 extern QString StartMode;       // "D" default, "C" choose a file, "N" blank data file
-extern int16_t OverwriteChoice; // the overwrite prompt's answer: -1 none, 0 overwrite, 1 go on, 2 cancel, 3 exit
+extern int16_t OverwriteChoice; // the overwrite prompt's answer: -1 none, 0 overwrite, 1 go on, 2
+                                // cancel, 3 exit
 extern bool OfferQelLaunch;     // the one-time offer to start the appraisal program is still open
 // The opening screen's "Create Map": a listing file opened at start-up goes
 // through the import wizard shown to the user instead of unattended.

@@ -34,7 +34,8 @@ frmMain::frmMain()
     BuildRecordTab(tdgViewer->AddTab(QStringLiteral("Comps and Listings")));
     BuildCalculationTab(tdgViewer->AddTab(QStringLiteral("Calculations")));
 
-    PushButton1 = new vb::CommandButton(Client(), QStringLiteral("PushButton1"), QStringLiteral("E&xit"));
+    PushButton1 =
+        new vb::CommandButton(Client(), QStringLiteral("PushButton1"), QStringLiteral("E&xit"));
     vb::PlaceTwips(PushButton1, 14040, 9060, 1200, 420);
     BuildHiddenAids();
     WireEvents();
@@ -47,7 +48,8 @@ void frmMain::BuildMenus() {
     QMenu* mnuSetup = menuBar()->addMenu(QStringLiteral("Setup"));
     mnuSetupConfig = mnuSetup->addAction(QStringLiteral("Configuration"));
     QMenu* mnuRefresh = menuBar()->addMenu(QStringLiteral("Refresh"));
-    mnuRefreshItem = {nullptr, mnuRefresh->addAction(QStringLiteral("Check for Appraisal Software"))};
+    mnuRefreshItem = {nullptr,
+                      mnuRefresh->addAction(QStringLiteral("Check for Appraisal Software"))};
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
     mnuAbout = mnuHelp->addAction(QStringLiteral("About"));
     // "F1" is part of the caption, not a shortcut.
@@ -67,7 +69,8 @@ void frmMain::BuildRecordTab(QWidget* page) {
     vb::PlaceTwips(cmdEdit, 6360, 420, 1200, 420);
     cmdDelete = new vb::CommandButton(page, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     vb::PlaceTwips(cmdDelete, 7680, 420, 1200, 420);
-    cmdPrintAudit = new vb::CommandButton(page, QStringLiteral("cmdPrintAudit"), QStringLiteral("Print"));
+    cmdPrintAudit =
+        new vb::CommandButton(page, QStringLiteral("cmdPrintAudit"), QStringLiteral("Print"));
     vb::PlaceTwips(cmdPrintAudit, 9000, 420, 1200, 420);
     cmdChkValidity = new vb::CommandButton(page, QStringLiteral("cmdChkValidity"),
                                            QStringLiteral("C&heck for Validity"));
@@ -84,7 +87,8 @@ void frmMain::BuildRecordTab(QWidget* page) {
     QFont gridFont = tdbgData->font();
     gridFont.setPointSizeF(8);
     tdbgData->setFont(gridFont);
-    const vb::GridDisplay blankDay = vb::BlankFor({QStringLiteral("01/01/1900"), QStringLiteral("1/1/1900")});
+    const vb::GridDisplay blankDay =
+        vb::BlankFor({QStringLiteral("01/01/1900"), QStringLiteral("1/1/1900")});
     // The columns that also take the ISO-like forms of the empty date.
     const vb::GridDisplay blankDayAnyForm = vb::BlankFor(
         {QStringLiteral("1900-01-01"), QStringLiteral("1900-1-1"), QStringLiteral("01-01-1900"),
@@ -97,31 +101,42 @@ void frmMain::BuildRecordTab(QWidget* page) {
                                      {QStringLiteral("2"), vb::WhiteMark()},
                                      {QStringLiteral("3"), vb::GreenCheck()}}));
     tdbgData->AddColumn(QStringLiteral("CENTRALKEY"), QStringLiteral("Address"), 2295);
-    tdbgData->AddColumn(QStringLiteral("ORIGLISTDATE"), QStringLiteral("Orig List Dt"), 975).setDisplay(blankDay);
-    tdbgData->AddColumn(QStringLiteral("ORIGLISTPRICE"), QStringLiteral("Orig List $"), 975).setDisplay(blankPrice);
+    tdbgData->AddColumn(QStringLiteral("ORIGLISTDATE"), QStringLiteral("Orig List Dt"), 975)
+        .setDisplay(blankDay);
+    tdbgData->AddColumn(QStringLiteral("ORIGLISTPRICE"), QStringLiteral("Orig List $"), 975)
+        .setDisplay(blankPrice);
     tdbgData->AddColumn(QStringLiteral("LASTLISTDATE"), QStringLiteral("Curr List Dt"), 975)
         .setDisplay(blankDayAnyForm);
-    tdbgData->AddColumn(QStringLiteral("LASTLISTPRICE"), QStringLiteral("Curr List $"), 975).setDisplay(blankPrice);
-    tdbgData->AddColumn(QStringLiteral("CONTRACTDATE"), QStringLiteral("Cont Dt"), 975).setDisplay(blankDayAnyForm);
-    tdbgData->AddColumn(QStringLiteral("LISTCANCELDATE"), QStringLiteral("List Canc Dt"), 975).setDisplay(blankDay);
-    tdbgData->AddColumn(QStringLiteral("SALEDATE"), QStringLiteral("Sale Dt"), 975).setDisplay(blankDayAnyForm);
-    tdbgData->AddColumn(QStringLiteral("SELLINGPR"), QStringLiteral("Sale $"), 975).setDisplay(blankPrice);
+    tdbgData->AddColumn(QStringLiteral("LASTLISTPRICE"), QStringLiteral("Curr List $"), 975)
+        .setDisplay(blankPrice);
+    tdbgData->AddColumn(QStringLiteral("CONTRACTDATE"), QStringLiteral("Cont Dt"), 975)
+        .setDisplay(blankDayAnyForm);
+    tdbgData->AddColumn(QStringLiteral("LISTCANCELDATE"), QStringLiteral("List Canc Dt"), 975)
+        .setDisplay(blankDay);
+    tdbgData->AddColumn(QStringLiteral("SALEDATE"), QStringLiteral("Sale Dt"), 975)
+        .setDisplay(blankDayAnyForm);
+    tdbgData->AddColumn(QStringLiteral("SELLINGPR"), QStringLiteral("Sale $"), 975)
+        .setDisplay(blankPrice);
 }
 
 void frmMain::BuildCalculationTab(QWidget* page) {
-    lblCalculations = new vb::Label(page, QStringLiteral("lblCalculations"),
-                                    QStringLiteral("The market-conditions figures are not available "
-                                                   "in this version of Tarnwick yet."));
+    lblCalculations =
+        new vb::Label(page, QStringLiteral("lblCalculations"),
+                      QStringLiteral("The market-conditions figures are not available "
+                                     "in this version of Tarnwick yet."));
     vb::PlaceTwips(lblCalculations, 240, 240, 9000, 600);
-    cmdPrintCalc = new vb::CommandButton(page, QStringLiteral("cmdPrintCalc"), QStringLiteral("Print"));
+    cmdPrintCalc =
+        new vb::CommandButton(page, QStringLiteral("cmdPrintCalc"), QStringLiteral("Print"));
     vb::PlaceTwips(cmdPrintCalc, 240, 7800, 1200, 420);
-    cmdBack = new vb::CommandButton(page, QStringLiteral("cmdBack"), QStringLiteral("<<  Comps and Listings"));
+    cmdBack = new vb::CommandButton(page, QStringLiteral("cmdBack"),
+                                    QStringLiteral("<<  Comps and Listings"));
     vb::PlaceTwips(cmdBack, 1560, 7800, 2400, 420);
     cmdBack->hide();
     cmdExit1 = new vb::CommandButton(page, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
     vb::PlaceTwips(cmdExit1, 240, Unreachable, 1200, 420);
     cmdExit1->hide();
-    auto* fraTransfer = new vb::Frame(page, QStringLiteral("fraTransfer"), QStringLiteral("1004MC: Transfer"));
+    auto* fraTransfer =
+        new vb::Frame(page, QStringLiteral("fraTransfer"), QStringLiteral("1004MC: Transfer"));
     vb::PlaceTwips(fraTransfer, 12600, 240, 2160, 1500);
     fraTransfer->hide();
     cmdTransferAudit = new vb::CommandButton(fraTransfer, QStringLiteral("cmdTransferAudit"),
@@ -141,8 +156,10 @@ void frmMain::BuildHiddenAids() {
 
     Frame5 = new vb::Frame(Client(), QStringLiteral("Frame5"), QString());
     vb::PlaceTwips(Frame5, 6240, Unreachable, 4000, 1500);
-    Command1 = new vb::CommandButton(Frame5, QStringLiteral("Command1"), QStringLiteral("Populate Original"));
-    Command3 = new vb::CommandButton(Frame5, QStringLiteral("Command3"), QStringLiteral("Populate CK Only"));
+    Command1 = new vb::CommandButton(Frame5, QStringLiteral("Command1"),
+                                     QStringLiteral("Populate Original"));
+    Command3 = new vb::CommandButton(Frame5, QStringLiteral("Command3"),
+                                     QStringLiteral("Populate CK Only"));
     txtNumRecords = new vb::TextBox(Frame5, QStringLiteral("txtNumRecords"));
     txtStartNum = new vb::TextBox(Frame5, QStringLiteral("txtStartNum"));
     vb::PlaceTwips(Command1, 120, 240, 1800, 420);
@@ -170,8 +187,10 @@ void frmMain::BuildHiddenAids() {
 
 void frmMain::WireEvents() {
     using vb::OnEvent;
-    connect(mnuFileItem[1], &QAction::triggered, this, [this] { vb::Dispatch([this] { mnuFileItem_Click(1); }); });
-    connect(mnuFileItem[2], &QAction::triggered, this, [this] { vb::Dispatch([this] { mnuFileItem_Click(2); }); });
+    connect(mnuFileItem[1], &QAction::triggered, this,
+            [this] { vb::Dispatch([this] { mnuFileItem_Click(1); }); });
+    connect(mnuFileItem[2], &QAction::triggered, this,
+            [this] { vb::Dispatch([this] { mnuFileItem_Click(2); }); });
     OnEvent(mnuSetupConfig, &QAction::triggered, this, [this] { mnuSetupConfig_Click(); });
     connect(mnuRefreshItem[1], &QAction::triggered, this,
             [this] { vb::Dispatch([this] { mnuRefreshItem_Click(1); }); });
@@ -201,8 +220,10 @@ void frmMain::WireEvents() {
     });
 
     // Printing is not built yet: the buttons say so rather than doing nothing.
-    OnEvent(cmdPrintAudit, &vb::CommandButton::Click, this, [] { NotAvailableYet(QStringLiteral("Printing")); });
-    OnEvent(cmdPrintCalc, &vb::CommandButton::Click, this, [] { NotAvailableYet(QStringLiteral("Printing")); });
+    OnEvent(cmdPrintAudit, &vb::CommandButton::Click, this,
+            [] { NotAvailableYet(QStringLiteral("Printing")); });
+    OnEvent(cmdPrintCalc, &vb::CommandButton::Click, this,
+            [] { NotAvailableYet(QStringLiteral("Printing")); });
 
     OnEvent(Command1, &vb::CommandButton::Click, this, [this] { Command1_Click(); });
     OnEvent(Command3, &vb::CommandButton::Click, this, [this] { Command3_Click(); });

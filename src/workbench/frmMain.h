@@ -182,7 +182,8 @@ private:
     QString FindDestination();
     QString SuggestDestinationName();
     void OpenStartupLedgerly();
-    QString OpenMdbDialog(vb::CommonDialog& dialog, const QString& title, const QString& defaultPath);
+    QString OpenMdbDialog(vb::CommonDialog& dialog, const QString& title,
+                          const QString& defaultPath);
     // FirstConnectSelect, with a failure shown to the user and the controls left unconnected.
     bool ConnectCurrentLedgerly();
     // Leaves both data controls unconnected: an empty grid, no data source in the caption.
@@ -190,7 +191,8 @@ private:
     // CopyNewData, with a failure shown to the user.
     bool MakeNewLedgerly(const QString& path);
 
-    // frmMainSchema.cpp: adds the eight listing fields; answers the failure that kept one out, if any.
+    // frmMainSchema.cpp: adds the eight listing fields; answers the failure that kept one out, if
+    // any.
     vb::ErrObject AddNewListingFields(const QString& path);
 
     int StartOpenType = 0;       // 0 no open step, 1 choose, 2 new

@@ -8,15 +8,15 @@
 #include "platform/Recordset.h"
 #include "platform/TextBox.h"
 #include "platform/VbError.h"
+#include "support/ErrorOf.h"
 #include "support/SqlFile.h"
 #include "support/TestDrive.h"
-#include "support/ErrorOf.h"
 
 #include <memory>
 #include <QTest>
 
-using tarnwick::test::ErrorOf;
 using tarnwick::test::DriveTest;
+using tarnwick::test::ErrorOf;
 using vb::Variant;
 
 namespace {

@@ -114,9 +114,11 @@ TEST_F(ControlsTest, AComboBoxKeepsItsTextWhileItemsComeAndGo) {
 TEST_F(ControlsTest, ASortedListIgnoresLetterCase) {
     vb::ListBox list(nullptr, QStringLiteral("lbMappings"));
     list.setSorted(true);
-    for (const char* item : {"b", "Zip", "apple", "B", "Address"}) list.AddItem(item);
+    for (const char* item : {"b", "Zip", "apple", "B", "Address"})
+        list.AddItem(item);
     QStringList items;
-    for (int i = 0; i < list.ListCount(); ++i) items << list.List(i);
+    for (int i = 0; i < list.ListCount(); ++i)
+        items << list.List(i);
     EXPECT_EQ(items, (QStringList{"Address", "apple", "b", "B", "Zip"}));
 
     vb::ListBox plain(nullptr, QStringLiteral("lbScratch"));
@@ -129,7 +131,8 @@ TEST_F(ControlsTest, ASortedListIgnoresLetterCase) {
 TEST_F(ControlsTest, AWindowsControlsComeInTheOrderTheyWereMadeAndByName) {
     frmControls& form = vb::Forms::Get<frmControls>();
     QStringList names;
-    for (vb::Control* control : form.Controls()) names << control->Name();
+    for (vb::Control* control : form.Controls())
+        names << control->Name();
     EXPECT_EQ(names, (QStringList{"txtFirst", "fraGroup", "chkInside", "cmdOK"}));
     EXPECT_EQ(form.ControlByName("CHKINSIDE"), form.chkInside);
     EXPECT_EQ(form.chkInside->TypeName(), "CHECKBOX");

@@ -6,8 +6,8 @@
 #include "platform/DriveListBox.h"
 #include "platform/VbError.h"
 #include "platform/WinPath.h"
-#include "support/TestDrive.h"
 #include "support/ErrorOf.h"
+#include "support/TestDrive.h"
 
 #include <functional>
 #include <QDir>
@@ -15,8 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using tarnwick::test::ErrorOf;
 using tarnwick::test::DriveTest;
+using tarnwick::test::ErrorOf;
 using vb::DirListBox;
 using vb::DriveListBox;
 

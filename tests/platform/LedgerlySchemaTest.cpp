@@ -118,8 +118,7 @@ namespace {
 TEST_F(LedgerlySchemaTest, TheTemplateTakesAKeyOfFiftyCharactersAndRefusesALongerOne) {
     ASSERT_TRUE(QFile::copy(TARNWICK_TEMPLATE_MDB, Host("NEW.MDB")));
     vb::DataControl control(nullptr, "adoLedgerly");
-    control.ConnectionString =
-        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\NEW.MDB;";
+    control.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\NEW.MDB;";
     control.RecordSource = MainSelection;
     control.Refresh();
     vb::Recordset& rows = control.recordset();

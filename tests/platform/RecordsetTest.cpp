@@ -2,19 +2,19 @@
 // move, Delete's position, Jet-like conversions and refusals, schema changes,
 // the error numbers, a locked database and files that are not databases.
 
-#include "platform/DataControl.h"
-#include "platform/Database.h"
 #include "platform/Recordset.h"
+#include "platform/Database.h"
+#include "platform/DataControl.h"
 #include "platform/VbError.h"
 #include "platform/WinPath.h"
+#include "support/ErrorOf.h"
 #include "support/SqlFile.h"
 #include "support/TestDrive.h"
-#include "support/ErrorOf.h"
 
 #include <sqlite3.h>
 
-using tarnwick::test::ErrorOf;
 using tarnwick::test::DriveTest;
+using tarnwick::test::ErrorOf;
 using tarnwick::test::RunSql;
 using vb::Recordset;
 using vb::Variant;
@@ -31,18 +31,20 @@ protected:
         WriteFile("DATA/T.MDB", {});
         QFile::remove(Host("DATA/T.MDB"));
         RunSql(Host("DATA/T.MDB"),
-            "CREATE TABLE COMPS (CENTRALKEY TEXT(37) COLLATE NOCASE NOT NULL UNIQUE, "
-            "CITY TEXT(20), SELLINGPR DOUBLE, SALEDATE DATE, SELECTED CHAR(1) DEFAULT '3');"
-            "INSERT INTO COMPS VALUES ('b street', 'Austin', 250000, '2024-01-05', '1');"
-            "INSERT INTO COMPS VALUES ('A STREET', NULL, NULL, NULL, '0');"
-            "INSERT INTO COMPS VALUES ('O''NEIL''S WAY', 'Waco', 99000.5, '2023-12-31 13:30:00', '2');"
-            "INSERT INTO COMPS VALUES ('STAR*LANE', 'Tyler', 1, '1899-12-30', '3');");
+               "CREATE TABLE COMPS (CENTRALKEY TEXT(37) COLLATE NOCASE NOT NULL UNIQUE, "
+               "CITY TEXT(20), SELLINGPR DOUBLE, SALEDATE DATE, SELECTED CHAR(1) DEFAULT '3');"
+               "INSERT INTO COMPS VALUES ('b street', 'Austin', 250000, '2024-01-05', '1');"
+               "INSERT INTO COMPS VALUES ('A STREET', NULL, NULL, NULL, '0');"
+               "INSERT INTO COMPS VALUES ('O''NEIL''S WAY', 'Waco', 99000.5, '2023-12-31 "
+               "13:30:00', '2');"
+               "INSERT INTO COMPS VALUES ('STAR*LANE', 'Tyler', 1, '1899-12-30', '3');");
         database_ = vb::Database::Open("C:\\DATA\\T.MDB");
     }
 
     QStringList Keys(Recordset& set) {
         QStringList keys;
-        for (set.MoveFirst(); !set.Eof(); set.MoveNext()) keys << set.Fields("CENTRALKEY").Value().Text();
+        for (set.MoveFirst(); !set.Eof(); set.MoveNext())
+            keys << set.Fields("CENTRALKEY").Value().Text();
         return keys;
     }
 
@@ -61,7 +63,11 @@ TEST_F(RecordsetTest, RowsComeInCaseInsensitiveKeyOrderWithAnExactCountAndEnds) 
     EXPECT_EQ(ErrorOf([&] { set_.MoveNext(); }), NoCurrent);
     EXPECT_EQ(ErrorOf([&] { set_.Fields("CITY").Value(); }), NoCurrent);
     set_.MoveFirst();
-    EXPECT_EQ(ErrorOf([&] { set_.MovePrevious(); set_.MovePrevious(); }), NoCurrent);
+    EXPECT_EQ(ErrorOf([&] {
+                  set_.MovePrevious();
+                  set_.MovePrevious();
+              }),
+              NoCurrent);
     EXPECT_TRUE(set_.Bof());
 
     Recordset empty;
@@ -72,14 +78,16 @@ TEST_F(RecordsetTest, RowsComeInCaseInsensitiveKeyOrderWithAnExactCountAndEnds) 
 }
 
 TEST_F(RecordsetTest, FieldsReadAsTheirKindsAndNull) {
-    set_.Open(database_, "SELECT CENTRALKEY, CITY, SELLINGPR, SALEDATE FROM COMPS ORDER BY CENTRALKEY");
+    set_.Open(database_,
+              "SELECT CENTRALKEY, CITY, SELLINGPR, SALEDATE FROM COMPS ORDER BY CENTRALKEY");
     EXPECT_TRUE(set_.Fields("city").Value().IsNull());
     EXPECT_TRUE(set_.Fields("SELLINGPR").Value().IsNull());
     set_.MoveNext();
     EXPECT_EQ(set_.Fields("SELLINGPR").Value().Number(), 250000);
     EXPECT_EQ(set_.Fields("SALEDATE").Value().Text(), "1/5/2024");
     set_.MoveNext();
-    EXPECT_EQ(set_.Fields("SALEDATE").Value().Text(), "12/31/2023 1:30:00 PM") << "a time of day stays";
+    EXPECT_EQ(set_.Fields("SALEDATE").Value().Text(), "12/31/2023 1:30:00 PM")
+        << "a time of day stays";
     set_.MoveNext();
     EXPECT_EQ(set_.Fields("SALEDATE").Value().DateValue().Serial(), 0) << "day 0 is representable";
     EXPECT_EQ(set_.Fields("CENTRALKEY").DefinedSize(), 37);
@@ -143,12 +151,11 @@ TEST_F(RecordsetTest, FindSearchesForwardWithoutRegardToCaseAndStandsAtEofWhenNo
         const char* criterion;
         const char* found; // "" = EOF
     };
-    for (const Case& c : {Case{"CENTRALKEY='B STREET'", "b street"},
-                          Case{"CENTRALKEY='O''NEIL''S WAY'", "O'NEIL'S WAY"},
-                          Case{"CENTRALKEY='STAR**LANE'", "STAR*LANE"},
-                          Case{"CENTRALKEY='STAR*LANE'", "STAR*LANE"},
-                          Case{"centralkey = 'a street'", "A STREET"},
-                          Case{"CENTRALKEY='NOWHERE'", ""}}) {
+    for (const Case& c :
+         {Case{"CENTRALKEY='B STREET'", "b street"},
+          Case{"CENTRALKEY='O''NEIL''S WAY'", "O'NEIL'S WAY"},
+          Case{"CENTRALKEY='STAR**LANE'", "STAR*LANE"}, Case{"CENTRALKEY='STAR*LANE'", "STAR*LANE"},
+          Case{"centralkey = 'a street'", "A STREET"}, Case{"CENTRALKEY='NOWHERE'", ""}}) {
         set_.MoveFirst();
         set_.Find(c.criterion);
         if (*c.found == 0) {
@@ -173,7 +180,8 @@ TEST_F(RecordsetTest, AddNewTakesTheColumnDefaultsAndADuplicateKeyIsRefused) {
 
     set_.AddNew();
     set_.Fields("CENTRALKEY") = Variant("a street");
-    EXPECT_EQ(ErrorOf([&] { set_.Update(); }), Failure) << "the key is unique without regard to case";
+    EXPECT_EQ(ErrorOf([&] { set_.Update(); }), Failure)
+        << "the key is unique without regard to case";
     set_.CancelUpdate();
     EXPECT_EQ(set_.RecordCount(), 5);
 }
@@ -203,9 +211,13 @@ TEST_F(RecordsetTest, AddedColumnsReadNullInOldRowsAndTheirDefaultInNewOnes) {
     database_->Execute("ALTER TABLE COMPS ALTER COLUMN ORIGLISTDATE SET DEFAULT 01/01/1900");
     database_->Execute("ALTER TABLE COMPS ADD ORIGLISTPRICE DOUBLE");
     database_->Execute("ALTER TABLE COMPS ALTER COLUMN ORIGLISTPRICE SET DEFAULT 0");
-    EXPECT_EQ(ErrorOf([&] { database_->Execute("ALTER TABLE COMPS ADD ORIGLISTDATE DATE"); }), BadValue)
+    EXPECT_EQ(ErrorOf([&] { database_->Execute("ALTER TABLE COMPS ADD ORIGLISTDATE DATE"); }),
+              BadValue)
         << "a column that exists";
-    EXPECT_NE(ErrorOf([&] { database_->Execute("ALTER TABLE COMPS ALTER COLUMN LISTINGDOM SET DEFAULT "); }), 0);
+    EXPECT_NE(ErrorOf([&] {
+                  database_->Execute("ALTER TABLE COMPS ALTER COLUMN LISTINGDOM SET DEFAULT ");
+              }),
+              0);
     EXPECT_NE(ErrorOf([&] { database_->Execute("ALTER TABLE  ADD X DOUBLE"); }), 0);
 
     set_.Open(database_, "SELECT * FROM COMPS ORDER BY CENTRALKEY");
@@ -233,7 +245,8 @@ TEST_F(RecordsetTest, ALockedDatabaseRaises3218) {
 }
 
 TEST_F(RecordsetTest, FilesThatAreNotDatabasesAreRefusedWithAClearMessage) {
-    WriteFile("DATA/ACCESS.MDB", QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, 'x'));
+    WriteFile("DATA/ACCESS.MDB",
+              QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, 'x'));
     WriteFile("DATA/EMPTY.MDB", {});
     QByteArray damaged("SQLite format 3\0", 16);
     damaged += QByteArray(4080, '\xff');

@@ -2,8 +2,8 @@
 
 #include "platform/VbFile.h"
 #include "platform/VbError.h"
-#include "support/TestDrive.h"
 #include "support/ErrorOf.h"
+#include "support/TestDrive.h"
 
 #include <QDir>
 #include <QFile>

@@ -55,13 +55,16 @@ TEST_F(DriveLayoutTest, TheTemplateAndTheCommentsDatabaseAreEmptyLedgerlysWithEv
     LayOut();
     for (const char* path : {"C:\\KVT\\newdata.mdb", "C:\\KVT\\DATA\\COMMENTS.MDB"}) {
         vb::DataControl control(nullptr, "adoLedgerly");
-        control.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
-                                                  "Mode=ReadWrite|Share Deny None;Persist Security Info=False;")
-                                       .arg(path);
-        // The main window's selection, SALEFLD the editor writes and DAYSONMARKET the import writes.
+        control.ConnectionString =
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
+                           "Mode=ReadWrite|Share Deny None;Persist Security Info=False;")
+                .arg(path);
+        // The main window's selection, SALEFLD the editor writes and DAYSONMARKET the import
+        // writes.
         control.RecordSource =
             "SELECT CENTRALKEY, ADDRESS, ADDRESS2, CITY, ST, ZIP, SELLINGPR, PRICEFLD, SALEDATE, "
-            "ORIGLISTPRICE, ORIGLISTDATE, LASTLISTPRICE, LASTLISTDATE, CONTRACTDATE, LISTCANCELDATE, "
+            "ORIGLISTPRICE, ORIGLISTDATE, LASTLISTPRICE, LASTLISTDATE, CONTRACTDATE, "
+            "LISTCANCELDATE, "
             "SELECTED, LISTINGDOM, OTHERAREA2, SALEFLD, DAYSONMARKET, NEIGHBORHD, OTHERAREA1, "
             "CONTRKDATE, ERCFINAL FROM COMPS ORDER BY CENTRALKEY";
         control.Refresh();
