@@ -1,5 +1,6 @@
 #include "TextBox.h"
 
+#include "DdeLink.h"
 #include "VbColor.h"
 
 #include <QFocusEvent>
@@ -36,6 +37,24 @@ TextBox::TextBox(QWidget* parent, const QString& name)
     setValidator(new TypingLimit(this));
     connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
 }
+
+TextBox::~TextBox() = default;
+
+DdeLink& TextBox::Link() {
+    if (!link_) link_ = std::make_unique<DdeLink>(*this);
+    return *link_;
+}
+
+QString TextBox::LinkTopic() const { return link_ ? link_->Topic() : QString(); }
+void TextBox::setLinkTopic(const QString& topic) { Link().setTopic(topic); }
+QString TextBox::LinkItem() const { return link_ ? link_->Item() : QString(); }
+void TextBox::setLinkItem(const QString& item) { Link().setItem(item); }
+int TextBox::LinkMode() const { return link_ ? link_->Mode() : 0; }
+void TextBox::setLinkMode(int mode) { Link().setMode(mode); }
+int TextBox::LinkTimeout() const { return link_ ? link_->Timeout() : DdeLink::DefaultTimeout; }
+void TextBox::setLinkTimeout(int tenths) { Link().setTimeout(tenths); }
+void TextBox::LinkRequest() { Link().Request(); }
+void TextBox::LinkPoke() { Link().Poke(); }
 
 void TextBox::setText(const QString& text) {
     if (text != this->text()) QLineEdit::setText(text);

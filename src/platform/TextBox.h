@@ -11,13 +11,17 @@
 #include "Control.h"
 
 #include <QLineEdit>
+#include <memory>
 
 namespace vb {
+
+class DdeLink;
 
 class TextBox : public QLineEdit, public Control {
     Q_OBJECT
 public:
     TextBox(QWidget* parent, const QString& name);
+    ~TextBox() override;
 
     QString TypeName() const override { return QStringLiteral("TEXTBOX"); }
     QWidget* Widget() override { return this; }
@@ -44,6 +48,23 @@ public:
     void SetFocus();
     void Refresh() { repaint(); }
 
+    // The box's DDE link: "service|topic", an item, and the mode (0 none, 2
+    // manual; setting 2 opens the conversation, 282 when nobody answers or
+    // the topic is refused; other values raise 380). LinkRequest puts the
+    // item's text into the box (285 refused, 286 time-out; the text stays as
+    // it was when a request fails); LinkPoke sends the box's text.
+    QString LinkTopic() const;
+    void setLinkTopic(const QString& topic);
+    QString LinkItem() const;
+    void setLinkItem(const QString& item);
+    int LinkMode() const;
+    void setLinkMode(int mode);
+    // In tenths of a second, as the platform counts it.
+    int LinkTimeout() const;
+    void setLinkTimeout(int tenths);
+    void LinkRequest();
+    void LinkPoke();
+
 signals:
     void Change();
     void GotFocus();
@@ -56,6 +77,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    DdeLink& Link();
+
+    std::unique_ptr<DdeLink> link_;
     int maxLength_ = 0;
     long backColor_;
     long foreColor_;
