@@ -13,4 +13,9 @@ void Image::setPicture(const QPixmap& picture) {
     setPixmap(picture);
 }
 
+void Image::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    emit Click();
+}
+
 } // namespace vb

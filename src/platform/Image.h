@@ -20,6 +20,12 @@ public:
     QPixmap Picture() const { return picture_; }
     void setPicture(const QPixmap& picture);
 
+signals:
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     QPixmap picture_;
 };

@@ -12,6 +12,7 @@ bool AddZeroes = true;
 bool Show500Warning = true;
 QString StartMode;
 int16_t OverwriteChoice = 0;
-bool OfferQelLaunch = false;
 bool ShowDetailedMapping = false;
 QString CurrentKey;
+vb::Date EffectiveDate;
+int16_t ValidCount = 0;

@@ -4,6 +4,8 @@
 // IniFile, is kept with the window placements in common/modSettings.h.
 
 #include <cstdint>
+#include "platform/VbDate.h"
+
 #include <QString>
 
 // [DIRECTORIES]
@@ -26,13 +28,19 @@ extern bool Show500Warning;
 extern QString StartMode;       // "D" default, "C" choose a file, "N" blank data file
 extern int16_t OverwriteChoice; // the overwrite prompt's answer: -1 none, 0 overwrite, 1 go on, 2
                                 // cancel, 3 exit
-extern bool OfferQelLaunch;     // the one-time offer to start the appraisal program is still open
+// (Whether the offer to start the appraisal program is still open is the
+// link's own state: OfferQelLaunch in link/modQEL.h.)
 // The opening screen's "Create Map": a listing file opened at start-up goes
 // through the import wizard shown to the user instead of unattended.
 extern bool ShowDetailedMapping;
 
 // The key of the record in work, upper-cased and trimmed.
 extern QString CurrentKey;
+
+// The effective appraisal date every rule and period is measured against.
+extern vb::Date EffectiveDate;
+// The number of valid records the last validity pass counted.
+extern int16_t ValidCount;
 
 // Reads KVT.INI into the settings above.
 void ReadGlobals();

@@ -3,6 +3,8 @@
 #include "MainRecords.h"
 #include "NotAvailable.h"
 #include "platform/Buttons.h"
+#include "platform/ComboBox.h"
+#include "platform/Image.h"
 #include "platform/DataControl.h"
 #include "platform/DataGrid.h"
 #include "platform/Label.h"
@@ -14,6 +16,7 @@
 #include "platform/Twips.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QMenuBar>
 
 namespace {
@@ -117,6 +120,43 @@ void frmMain::BuildRecordTab(QWidget* page) {
         .setDisplay(blankDayAnyForm);
     tdbgData->AddColumn(QStringLiteral("SELLINGPR"), QStringLiteral("Sale $"), 975)
         .setDisplay(blankPrice);
+    BuildEffectiveDate(page);
+}
+
+// A small calendar page for the icon beside a date box.
+static QPixmap CalendarIcon() {
+    QPixmap icon(22, 22);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 90), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(1.5, 3.5, 19, 17), 2, 2);
+    painter.fillRect(QRectF(2, 4, 18, 5), QColor(200, 40, 40));
+    painter.setPen(QColor(120, 120, 120));
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            painter.drawPoint(QPointF(5 + column * 4, 12 + row * 3));
+    return icon;
+}
+
+void frmMain::BuildEffectiveDate(QWidget* page) {
+    fraBaseDate = new vb::Frame(page, QStringLiteral("fraBaseDate"), QString());
+    vb::PlaceTwips(fraBaseDate, 12180, 1080, 2640, 1200);
+    auto* caption = new vb::Label(fraBaseDate, QStringLiteral("lblBaseDate"),
+                                  QStringLiteral("Effective Appraisal Date"));
+    vb::PlaceTwips(caption, 120, 180, 2400, 270);
+    txtBaseDate = new vb::TextBox(fraBaseDate, QStringLiteral("txtBaseDate"));
+    vb::PlaceTwips(txtBaseDate, 120, 540, 1800, 360);
+    imaBaseDateCal = new vb::Image(fraBaseDate, QStringLiteral("imaBaseDateCal"));
+    imaBaseDateCal->setPicture(CalendarIcon());
+    vb::PlaceTwips(imaBaseDateCal, 2040, 540, 330, 330);
+    cboBaseDate = new vb::ComboBox(fraBaseDate, QStringLiteral("cboBaseDate"));
+    vb::PlaceTwips(cboBaseDate, 120, Unreachable, 1800, 360);
+    cboBaseDate->hide();
+
+    lblExplanation = new vb::Label(page, QStringLiteral("lblExplanation"));
+    vb::PlaceTwips(lblExplanation, 12180, 2400, 2640, 5880);
 }
 
 void frmMain::BuildCalculationTab(QWidget* page) {
@@ -197,6 +237,13 @@ void frmMain::WireEvents() {
     OnEvent(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
     OnEvent(mnuHelp2, &QAction::triggered, this, [this] { mnuHelp2_Click(); });
     OnEvent(PushButton1, &vb::CommandButton::Click, this, [this] { PushButton1_Click(); });
+
+    OnEvent(txtBaseDate, &vb::TextBox::Change, this, [this] { txtBaseDate_Change(); });
+    OnEvent(txtBaseDate, &vb::TextBox::Validate, this, [this] { txtBaseDate_Validate(); });
+    OnEvent(txtBaseDate, &vb::TextBox::GotFocus, this, [this] { txtBaseDate_GotFocus(); });
+    OnEvent(imaBaseDateCal, &vb::Image::Click, this, [this] { imaBaseDateCal_Click(); });
+    OnEvent(cboBaseDate, &vb::ComboBox::Change, this, [this] { cboBaseDate_Change(); });
+    OnEvent(adoLedgerly, &vb::DataControl::MoveComplete, this, [this] { adoLedgerly_MoveComplete(); });
 
     OnEvent(tdbgData, &vb::DataGrid::Click, this, [this] { tdbgData_Click(); });
     OnEvent(tdbgData, &vb::DataGrid::DblClick, this, [this] { tdbgData_DblClick(); });

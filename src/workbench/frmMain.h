@@ -8,6 +8,8 @@
 //   frmMainStartup.cpp   start-up, activation, menus and shut-down
 //   frmMainLedgerly.cpp  opening, creating and connecting a Ledgerly
 //   frmMainRecords.cpp   the grid and the record commands
+//   frmMainEffectiveDate.cpp  the effective appraisal date
+//   frmMainValidity.cpp  the validity pass's button and the invalid-record explanation
 //   frmMainTestAids.cpp  the hidden developer aids
 //   frmMainSchema.cpp    the listing table and its upgrade
 
@@ -21,6 +23,8 @@ class QAction;
 
 namespace vb {
 class CheckBox;
+class ComboBox;
+class Image;
 class CommandButton;
 class DataControl;
 class DataGrid;
@@ -53,6 +57,11 @@ public:
     vb::CommandButton* cmdTransferAudit;
     vb::CommandButton* cmdChkValidity;
     vb::DataGrid* tdbgData;
+    vb::Frame* fraBaseDate;
+    vb::TextBox* txtBaseDate;     // the effective appraisal date
+    vb::Image* imaBaseDateCal;    // its calendar icon
+    vb::ComboBox* cboBaseDate;    // hidden: today and the report's effective date
+    vb::Label* lblExplanation;    // why the current record is invalid
     vb::Label* lblCalculations; // the calculation tab's placeholder until its panel is built
     vb::CommandButton* cmdPrintCalc;
     vb::CommandButton* cmdBack;     // hidden
@@ -128,6 +137,21 @@ public:
     void cmdChkValidity_Click();
     void tdgViewer_Click(int previousTab);
 
+    // ---- The effective appraisal date (frmMainEffectiveDate.cpp) ----
+
+    void txtBaseDate_Change();
+    void txtBaseDate_Validate();
+    void txtBaseDate_GotFocus();
+    void imaBaseDateCal_Click();
+    void cboBaseDate_Change();
+
+    // ---- Validity (frmMainValidity.cpp) ----
+
+    // Why the current record of the data control fails the validity rules, "" when it does not.
+    QString BuildInvalidExplanation(vb::DataControl& control);
+    // The record-move event of adoLedgerly: the explanation follows the current record.
+    void adoLedgerly_MoveComplete();
+
     // ---- Developer aids (frmMainTestAids.cpp) ----
 
     void AddTestRecords(vb::DataControl& control, const QString& count, const QString& start);
@@ -170,6 +194,7 @@ protected:
 private:
     void BuildMenus();
     void BuildRecordTab(QWidget* page);
+    void BuildEffectiveDate(QWidget* page);
     void BuildCalculationTab(QWidget* page);
     void BuildHiddenAids();
     void WireEvents();
@@ -190,6 +215,9 @@ private:
     void Disconnect();
     // CopyNewData, with a failure shown to the user.
     bool MakeNewLedgerly(const QString& path);
+
+    // frmMainValidity.cpp: the estimated duration of a validity pass over the control's records.
+    QString EstimateCheckTime(vb::DataControl& control);
 
     // frmMainSchema.cpp: adds the eight listing fields; answers the failure that kept one out, if
     // any.
