@@ -433,4 +433,23 @@ const Recordset::Row& Recordset::CurrentRow() const {
     return rows_[position_];
 }
 
+// --- Batched writing ----------------------------------------------------------
+
+RecordsetWriteBatch::RecordsetWriteBatch(Recordset& recordset) {
+    if (!recordset.open_ || !recordset.database_) return;
+    sqlite3* db = recordset.database_->Handle();
+    // Deferred: a walk that writes nothing takes no lock.
+    if (sqlite3_get_autocommit(db) &&
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        database_ = recordset.database_;
+}
+
+RecordsetWriteBatch::~RecordsetWriteBatch() {
+    if (!database_) return;
+    sqlite3* db = database_->Handle();
+    if (sqlite3_get_autocommit(db)) return; // a failure already ended the transaction
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 } // namespace vb

@@ -122,6 +122,7 @@ public:
 
 private:
     friend class Field;
+    friend class RecordsetWriteBatch;
     struct Column {
         QString name;
         ColumnType type;
@@ -158,6 +159,22 @@ private:
     int editMode_ = adEditNone;
     Row saved_;             // the current row as it was before the pending edit
     QVector<bool> changed_; // the columns the pending edit wrote
+};
+
+// While it lives, the rows the record set saves go into one transaction of
+// its database, committed when the batch ends (also when an error ends the
+// walk early: what was saved stays saved). A walk that saves every row thus
+// commits once instead of once per row. Inside another transaction it does
+// nothing. What is stored, and when each row is saved, stays as without it.
+class RecordsetWriteBatch {
+public:
+    explicit RecordsetWriteBatch(Recordset& recordset);
+    ~RecordsetWriteBatch();
+    RecordsetWriteBatch(const RecordsetWriteBatch&) = delete;
+    RecordsetWriteBatch& operator=(const RecordsetWriteBatch&) = delete;
+
+private:
+    std::shared_ptr<Database> database_;
 };
 
 } // namespace vb

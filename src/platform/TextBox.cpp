@@ -45,19 +45,47 @@ DdeLink& TextBox::Link() {
     return *link_;
 }
 
-QString TextBox::LinkTopic() const { return link_ ? link_->Topic() : QString(); }
-void TextBox::setLinkTopic(const QString& topic) { Link().setTopic(topic); }
-QString TextBox::LinkItem() const { return link_ ? link_->Item() : QString(); }
-void TextBox::setLinkItem(const QString& item) { Link().setItem(item); }
-int TextBox::LinkMode() const { return link_ ? link_->Mode() : 0; }
-void TextBox::setLinkMode(int mode) { Link().setMode(mode); }
-int TextBox::LinkTimeout() const { return link_ ? link_->Timeout() : DdeLink::DefaultTimeout; }
-void TextBox::setLinkTimeout(int tenths) { Link().setTimeout(tenths); }
-void TextBox::LinkRequest() { Link().Request(); }
-void TextBox::LinkPoke() { Link().Poke(); }
+QString TextBox::LinkTopic() const {
+    return link_ ? link_->Topic() : QString();
+}
+void TextBox::setLinkTopic(const QString& topic) {
+    Link().setTopic(topic);
+}
+QString TextBox::LinkItem() const {
+    return link_ ? link_->Item() : QString();
+}
+void TextBox::setLinkItem(const QString& item) {
+    Link().setItem(item);
+}
+int TextBox::LinkMode() const {
+    return link_ ? link_->Mode() : 0;
+}
+void TextBox::setLinkMode(int mode) {
+    Link().setMode(mode);
+}
+int TextBox::LinkTimeout() const {
+    return link_ ? link_->Timeout() : DdeLink::DefaultTimeout;
+}
+void TextBox::setLinkTimeout(int tenths) {
+    Link().setTimeout(tenths);
+}
+void TextBox::LinkRequest() {
+    Link().Request();
+}
+void TextBox::LinkPoke() {
+    Link().Poke();
+}
 
 void TextBox::setText(const QString& text) {
-    if (text != this->text()) QLineEdit::setText(text);
+    if (text == this->text()) return;
+    // A Change handler may set this box's text again: the flag is restored, not cleared.
+    struct Restore {
+        bool& flag;
+        bool was;
+        ~Restore() { flag = was; }
+    } restore{programSetsText_, programSetsText_};
+    programSetsText_ = true;
+    QLineEdit::setText(text);
 }
 
 void TextBox::setMaxLength(int maxLength) {

@@ -7,11 +7,13 @@
 //    that control's Click (buttons take the focus when pressed); GotFocus
 //    follows on the control that takes the focus.
 //  - BackColor answers exactly the value that was set.
+//  - ProgramSetsText tells a Change raised by setText (the program's) from
+//    one raised by typing, pasting or undoing in the box (the user's).
 
 #include "Control.h"
 
-#include <QLineEdit>
 #include <memory>
+#include <QLineEdit>
 
 namespace vb {
 
@@ -28,6 +30,8 @@ public:
 
     QString Text() const { return text(); }
     void setText(const QString& text);
+    // True while setText is changing the text, so during the Change it raises.
+    bool ProgramSetsText() const { return programSetsText_; }
 
     int MaxLength() const { return maxLength_; }
     void setMaxLength(int maxLength);
@@ -81,6 +85,7 @@ private:
 
     std::unique_ptr<DdeLink> link_;
     int maxLength_ = 0;
+    bool programSetsText_ = false;
     long backColor_;
     long foreColor_;
 };

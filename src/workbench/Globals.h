@@ -3,8 +3,8 @@
 // filled from KVT.INI at start-up (ReadGlobals); the path of KVT.INI itself,
 // IniFile, is kept with the window placements in common/modSettings.h.
 
-#include <cstdint>
 #include "platform/VbDate.h"
+#include <cstdint>
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 #include "NotAvailable.h"
 #include "platform/Buttons.h"
 #include "platform/ComboBox.h"
-#include "platform/Image.h"
 #include "platform/DataControl.h"
 #include "platform/DataGrid.h"
+#include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/ListBox.h"
 #include "platform/MarkPictures.h"
@@ -16,8 +16,8 @@
 #include "platform/Twips.h"
 
 #include <QAction>
-#include <QPainter>
 #include <QMenuBar>
+#include <QPainter>
 
 namespace {
 // Below the client area: controls placed here are never seen.
@@ -200,10 +200,13 @@ void frmMain::BuildHiddenAids() {
                                      QStringLiteral("Populate Original"));
     Command3 = new vb::CommandButton(Frame5, QStringLiteral("Command3"),
                                      QStringLiteral("Populate CK Only"));
+    Command2 =
+        new vb::CommandButton(Frame5, QStringLiteral("Command2"), QStringLiteral("Command2"));
     txtNumRecords = new vb::TextBox(Frame5, QStringLiteral("txtNumRecords"));
     txtStartNum = new vb::TextBox(Frame5, QStringLiteral("txtStartNum"));
     vb::PlaceTwips(Command1, 120, 240, 1800, 420);
     vb::PlaceTwips(Command3, 120, 720, 1800, 420);
+    vb::PlaceTwips(Command2, 120, 1080, 1800, 360);
     vb::PlaceTwips(txtNumRecords, 2040, 240, 1200, 330);
     vb::PlaceTwips(txtStartNum, 2040, 720, 1200, 330);
 
@@ -240,10 +243,12 @@ void frmMain::WireEvents() {
 
     OnEvent(txtBaseDate, &vb::TextBox::Change, this, [this] { txtBaseDate_Change(); });
     OnEvent(txtBaseDate, &vb::TextBox::Validate, this, [this] { txtBaseDate_Validate(); });
+    OnEvent(txtBaseDate, &QLineEdit::returnPressed, this, [this] { txtBaseDate_ReturnPressed(); });
     OnEvent(txtBaseDate, &vb::TextBox::GotFocus, this, [this] { txtBaseDate_GotFocus(); });
     OnEvent(imaBaseDateCal, &vb::Image::Click, this, [this] { imaBaseDateCal_Click(); });
     OnEvent(cboBaseDate, &vb::ComboBox::Change, this, [this] { cboBaseDate_Change(); });
-    OnEvent(adoLedgerly, &vb::DataControl::MoveComplete, this, [this] { adoLedgerly_MoveComplete(); });
+    OnEvent(adoLedgerly, &vb::DataControl::MoveComplete, this,
+            [this] { adoLedgerly_MoveComplete(); });
 
     OnEvent(tdbgData, &vb::DataGrid::Click, this, [this] { tdbgData_Click(); });
     OnEvent(tdbgData, &vb::DataGrid::DblClick, this, [this] { tdbgData_DblClick(); });
@@ -273,6 +278,7 @@ void frmMain::WireEvents() {
             [] { NotAvailableYet(QStringLiteral("Printing")); });
 
     OnEvent(Command1, &vb::CommandButton::Click, this, [this] { Command1_Click(); });
+    OnEvent(Command2, &vb::CommandButton::Click, this, [this] { Command2_Click(); });
     OnEvent(Command3, &vb::CommandButton::Click, this, [this] { Command3_Click(); });
     OnEvent(txtGetSetWidth, &vb::CommandButton::Click, this, [this] { txtGetSetWidth_Click(); });
 }

@@ -58,10 +58,10 @@ public:
     vb::CommandButton* cmdChkValidity;
     vb::DataGrid* tdbgData;
     vb::Frame* fraBaseDate;
-    vb::TextBox* txtBaseDate;     // the effective appraisal date
-    vb::Image* imaBaseDateCal;    // its calendar icon
-    vb::ComboBox* cboBaseDate;    // hidden: today and the report's effective date
-    vb::Label* lblExplanation;    // why the current record is invalid
+    vb::TextBox* txtBaseDate;   // the effective appraisal date
+    vb::Image* imaBaseDateCal;  // its calendar icon
+    vb::ComboBox* cboBaseDate;  // hidden: today and the report's effective date
+    vb::Label* lblExplanation;  // why the current record is invalid
     vb::Label* lblCalculations; // the calculation tab's placeholder until its panel is built
     vb::CommandButton* cmdPrintCalc;
     vb::CommandButton* cmdBack;     // hidden
@@ -76,6 +76,7 @@ public:
     // Hidden developer aids.
     vb::Frame* Frame5;
     vb::CommandButton* Command1;
+    vb::CommandButton* Command2; // sets the effective date to 12/31/2008
     vb::CommandButton* Command3;
     vb::TextBox* txtNumRecords;
     vb::TextBox* txtStartNum;
@@ -141,6 +142,8 @@ public:
 
     void txtBaseDate_Change();
     void txtBaseDate_Validate();
+    // Enter in the box commits the typed date as leaving the box does.
+    void txtBaseDate_ReturnPressed();
     void txtBaseDate_GotFocus();
     void imaBaseDateCal_Click();
     void cboBaseDate_Change();
@@ -157,6 +160,7 @@ public:
     void AddTestRecords(vb::DataControl& control, const QString& count, const QString& start);
     void AddTestKeys(vb::DataControl& control, const QString& count, const QString& start);
     void Command1_Click();
+    void Command2_Click();
     void Command3_Click();
     void txtGetSetWidth_Click();
 
@@ -222,6 +226,12 @@ private:
     // frmMainSchema.cpp: adds the eight listing fields; answers the failure that kept one out, if
     // any.
     vb::ErrObject AddNewListingFields(const QString& path);
+
+    // frmMainEffectiveDate.cpp: the date box's committed text becomes EffectiveDate.
+    void CommitBaseDate();
+    void ApplyBaseDate();
+    // A valid date was typed into the box and is not applied yet.
+    bool baseDateTyped_ = false;
 
     int StartOpenType = 0;       // 0 no open step, 1 choose, 2 new
     bool Over500Records = false; // the large-Ledgerly advice is due at activation

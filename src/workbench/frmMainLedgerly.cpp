@@ -9,6 +9,7 @@
 #include "FailureReport.h"
 #include "Globals.h"
 #include "ImportDestination.h"
+#include "link/MainWindowLink.h"
 #include "link/modQEL.h"
 #include "MainRecords.h"
 #include "NotAvailable.h"
@@ -22,6 +23,7 @@
 #include "platform/VbError.h"
 #include "platform/VbFile.h"
 #include "platform/WinPath.h"
+#include "Validity.h"
 
 namespace {
 
@@ -103,9 +105,12 @@ void frmMain::FirstConnectSelect() {
         cmdChkValidity->show();
         Over500Records = true;
     } else {
-        // The validity pass over the records arrives with the effective date.
         tdgViewer->setTabEnabled(1, true);
         cmdChkValidity->hide();
+        QString mode = QStringLiteral("M");
+        bool wholeTable = true;
+        CheckValidity(mode, wholeTable);
+        ShowValidCount();
         Over500Records = false;
     }
 }
@@ -229,11 +234,9 @@ QString frmMain::FindDestination() {
 
 QString frmMain::SuggestDestinationName() {
     if (!IsQelProcessRunning()) return {};
-    const QString reports = QelQueryActiveReports(*TxtDde);
-    const qsizetype comma = reports.indexOf(QLatin1Char(','));
-    const QString firstReport = comma >= 0 ? reports.left(comma) : QString();
+    QelQueryActiveReports(*TxtDde);
     QString drive, folder, name, extension;
-    ParseFileName(firstReport, drive, folder, name, extension);
+    ParseFileName(FirstListItem(TxtDde->Text()), drive, folder, name, extension);
     return name;
 }
 

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "MainRecords.h"
 #include "NotAvailable.h"
+#include "Validity.h"
 
 #include "common/modADO.h"
 #include "common/modCommon.h"
@@ -135,11 +136,20 @@ void frmMain::EditRecord(const QString& mode) {
 
     NotAvailableYet(QStringLiteral("The record editor"));
 
-    // The validity pass and the figures that follow the editor are not built yet.
+    // The editor may have changed the record and the effective date: validate again.
+    QString validityMode = QStringLiteral("M");
+    bool wholeTable = true;
+    CheckValidity(validityMode, wholeTable);
     if (editMode == QLatin1String("EDIT")) txtCentralKey->setText(CurrentKey);
     txtCentralKey->SetFocus();
     RefreshMainData();
+    ShowValidCount();
+    CheckValidity(validityMode, wholeTable);
+    ShowValidCount();
     SetRecordButtons();
+    // The box shows the effective date the editor may have changed (a
+    // different text applies it, as the program's own).
+    txtBaseDate->setText(vb::ShortDate(EffectiveDate));
 }
 
 void frmMain::tdbgData_Click() {
@@ -220,10 +230,6 @@ void frmMain::cmdDelete_Click() {
 
 void frmMain::cmdExit2_Click() {
     UnloadAllForms();
-}
-
-void frmMain::cmdChkValidity_Click() {
-    NotAvailableYet(QStringLiteral("The validity check"));
 }
 
 void frmMain::tdgViewer_Click([[maybe_unused]] int previousTab) {

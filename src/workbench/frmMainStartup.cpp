@@ -6,10 +6,12 @@
 #include "common/modINI.h"
 #include "common/modSettings.h"
 #include "common/modShell.h"
+#include "EffectiveDate.h"
 #include "FailureReport.h"
 #include "frmAbout.h"
 #include "frmSplash1.h"
 #include "Globals.h"
+#include "link/MainWindowLink.h"
 #include "link/modQEL.h"
 #include "MainRecords.h"
 #include "NotAvailable.h"
@@ -22,6 +24,7 @@
 #include "platform/VbError.h"
 #include "platform/VbFile.h"
 #include "platform/WinPath.h"
+#include "Validity.h"
 
 namespace {
 
@@ -90,7 +93,7 @@ void frmMain::RunStartup() {
     if (OverwriteChoice == 3) vb::End();
 
     if (!LedgerlyChosen) return;
-    // The effective-date list arrives with the effective date.
+    InitBaseDate(*txtBaseDate, *cboBaseDate);
     if (!ConnectCurrentLedgerly()) {
         // A Ledgerly that cannot be opened is not remembered for the next run.
         CurrDataDir = storedFolder;
@@ -165,9 +168,12 @@ void frmMain::mnuSetupConfig_Click() {
 void frmMain::mnuRefreshItem_Click(int index) {
     if (index == 1) {
         CheckForAppraisal();
-        // The effective-date list arrives with the effective date.
+        InitBaseDate(*txtBaseDate, *cboBaseDate);
     } else if (index == 2) {
-        NotAvailableYet(QStringLiteral("The validity check"));
+        QString mode = QStringLiteral("R");
+        bool wholeTable = true;
+        CheckValidity(mode, wholeTable);
+        ShowValidCount();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/DataGrid.h"
 #include "platform/Recordset.h"
 #include "platform/TextBox.h"
+#include "platform/VbDate.h"
 #include "platform/VbError.h"
 #include "platform/VbNumber.h"
 
@@ -58,6 +59,10 @@ void frmMain::AddTestKeys(vb::DataControl& control, const QString& count, const 
 
 void frmMain::Command1_Click() {
     AddTestRecords(*adoLedgerly, txtNumRecords->Text(), txtStartNum->Text());
+}
+
+void frmMain::Command2_Click() {
+    txtBaseDate->setText(vb::ShortDate(vb::Date::FromYMD(2008, 12, 31)));
 }
 
 void frmMain::Command3_Click() {

@@ -20,6 +20,13 @@ void DriveTest::SetUp() {
     vb::DialogScript::Reset();
     endCalls_ = 0;
     vb::SetEndHook([this] { ++endCalls_; });
+    // No appraisal program a person runs meanwhile may answer a test: the
+    // test's DDE services live in a folder of its own, empty unless it starts one.
+    const QString sockets = drive_.path() + QStringLiteral("/.dde");
+    QDir().mkpath(sockets);
+    QFile::setPermissions(sockets,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("TARNWICK_DDE_DIR", sockets.toUtf8());
     static int tests = 0;
     qputenv("TARNWICK_INSTANCE_NAME", QStringLiteral("tarnwick-drive-%1-%2")
                                           .arg(QCoreApplication::applicationPid())
@@ -37,6 +44,7 @@ void DriveTest::TearDown() {
     vb::SetEndHook(nullptr);
     vb::Instance::Stop();
     qunsetenv("TARNWICK_INSTANCE_NAME");
+    qunsetenv("TARNWICK_DDE_DIR");
     qunsetenv("TARNWICK_DRIVE_C");
 }
 

@@ -1,14 +1,19 @@
 // The drive a person tries the program with: laid out by the build, with the
 // settings a working install needs, the empty Ledgerly template, the
-// comments database and the help, and never replacing what is there.
+// comments database, the help and the stand-in appraisal program, and never
+// replacing what is there.
 
 #include "common/modINI.h"
 #include "platform/DataControl.h"
+#include "platform/TextBox.h"
 #include "platform/VbFile.h"
+#include "support/StandInQel.h"
 #include "support/TestDrive.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 using tarnwick::test::DriveTest;
@@ -21,7 +26,7 @@ protected:
         QProcess cmake;
         cmake.start(TARNWICK_CMAKE_COMMAND,
                     {"-DDRIVE=" + drive_.path(), "-DDATA=" TARNWICK_SOURCE_DIR "/data",
-                     "-DTEMPLATE=" TARNWICK_TEMPLATE_MDB, "-P",
+                     "-DTEMPLATE=" TARNWICK_TEMPLATE_MDB, "-DQEL=" TARNWICK_QEL_EXE, "-P",
                      TARNWICK_SOURCE_DIR "/cmake/LayoutDrive.cmake"});
         ASSERT_TRUE(cmake.waitForFinished(60000));
         ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
@@ -95,4 +100,52 @@ TEST_F(DriveLayoutTest, TheHelpLiesWhereTheProgramLooksForItAndAPersonsOwnHelpIs
     WriteFile("KVT/kvt.chm", mine);
     LayOut();
     EXPECT_EQ(ReadFile("KVT/kvt.chm"), mine);
+}
+
+TEST_F(DriveLayoutTest, TheStandInAppraisalProgramLiesWhereItsSettingsSay) {
+    LayOut();
+    // Named without a folder, qel.ini is the Windows folder's.
+    const QString appDir = INIRead("qel.ini", "DIRECTORIES", "APPDIR", "");
+    EXPECT_EQ(appDir, "C:\\QEL");
+    EXPECT_TRUE(ReadFile("WINDOWS/qel.ini").contains("\r\n")) << "lines end with CR LF";
+    const QFileInfo program(Host(appDir.mid(3) + "/qel32/qel.exe"));
+    EXPECT_TRUE(program.isExecutable()) << program.filePath().toStdString();
+    QFile built(TARNWICK_QEL_EXE);
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadFile("QEL/qel32/qel.exe"), built.readAll());
+}
+
+// The program starts qel.exe with no parameters; it then serves the sample report beside it.
+TEST_F(DriveLayoutTest, TheLaidOutStandInServesTheSampleReportWhenStartedWithoutArguments) {
+    LayOut();
+    tarnwick::test::StandInQel qel;
+    ASSERT_TRUE(qel.StartProgram(Host("QEL/qel32/qel.exe"), {}));
+
+    vb::TextBox link(nullptr, "TxtDde");
+    const auto request = [&](const QString& topic, const QString& item) {
+        link.setLinkMode(0);
+        link.setLinkTopic(topic);
+        link.setLinkItem(item);
+        link.setLinkMode(2);
+        link.LinkRequest();
+        link.setLinkMode(0);
+        return link.Text();
+    };
+    const QString report = "C:\\QEL\\REPORTS\\SAMPLE.ZAP";
+    EXPECT_EQ(request("QEL|Query", "ActiveReports"), report + ",");
+    EXPECT_EQ(request("QEL|" + report, "ListForms"), "1004MC,OFFSCRN,Text,TextB,");
+    const QDate effective =
+        QDate::fromString(request("QEL|" + report, "OFFSCRN|11|2"), "MM/dd/yyyy");
+    ASSERT_TRUE(effective.isValid()) << link.Text().toStdString();
+    EXPECT_LE(effective.daysTo(QDate::currentDate()), 1) << "a recent effective date";
+}
+
+TEST_F(DriveLayoutTest, LayingOutAgainKeepsThePersonsAppraisalProgramSettingsAndReport) {
+    LayOut();
+    INIWrite("qel.ini", "DIRECTORIES", "APPDIR", "C:\\MYQEL");
+    const QByteArray mine(R"({"reports": []})");
+    WriteFile("QEL/sample-report.json", mine);
+    LayOut();
+    EXPECT_EQ(INIRead("qel.ini", "DIRECTORIES", "APPDIR", ""), "C:\\MYQEL");
+    EXPECT_EQ(ReadFile("QEL/sample-report.json"), mine);
 }

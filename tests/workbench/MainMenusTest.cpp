@@ -73,7 +73,6 @@ TEST_F(MainMenusTest, CommandsOfPiecesStillToComeSaySoPlainly) {
         const char* says;
     } cases[] = {
         {[this] { main_->mnuSetupConfig->trigger(); }, "The configuration dialog"},
-        {[this] { main_->mnuRefreshItem_Click(2); }, "The validity check"},
         {[this] { main_->mnuFileItem_Click(3); }, "Merging Ledgerlys"},
     };
     for (const auto& test : cases) {

@@ -101,10 +101,11 @@ TEST_F(RecordCommandsTest, AddStoresTheKeyUpperCasedAndTheAddressAsTyped) {
     EXPECT_EQ(DialogScript::Shown()[0].style, vb::vbOKOnly | vb::vbInformation);
     EXPECT_EQ(CurrentKey, "12 ELM ST");
     EXPECT_EQ(KeyBox(), "12 elm st ");
-    // The other fields take the table's defaults.
+    // The other fields take the table's defaults; the validity pass after the
+    // editor marks the record without dates or prices invalid.
     EXPECT_EQ(Stored("SELECT CENTRALKEY, ADDRESS, SELECTED, ORIGLISTDATE, CITY FROM COMPS "
                      "WHERE ADDRESS LIKE '12%'"),
-              QStringList{"12 ELM ST|12 elm st |3|1900-01-01|<Null>"});
+              QStringList{"12 ELM ST|12 elm st |0|1900-01-01|<Null>"});
     EXPECT_EQ(Set().RecordCount(), 5) << "read afresh";
     EXPECT_EQ(GridRow(), 1) << "the grid stands on the new record in key order";
     EXPECT_EQ(GridKey(1), "12 ELM ST");
@@ -179,7 +180,8 @@ TEST_F(RecordCommandsTest, DoubleClickingAnyOtherColumnOpensTheEditorForThatRow)
         EXPECT_EQ(CurrentKey, c.key);
         EXPECT_EQ(GridRow(), c.row);
     }
-    EXPECT_EQ(StoredMark("3 OAK AVE"), "3");
+    // No mark was cycled; the validity pass after the editor marks the dateless records invalid.
+    EXPECT_EQ(StoredMark("3 OAK AVE"), "0");
     EXPECT_EQ(StoredMark("2 ELM ST"), "0");
 }
 
@@ -280,7 +282,7 @@ TEST_F(RecordCommandsTest, TheKeyBoxFollowsTheUsersMovesButNotTheProgramsSearche
     EXPECT_TRUE(DialogScript::Shown().isEmpty());
 }
 
-TEST_F(RecordCommandsTest, EditAndTheValidityCheckSayTheyAreNotAvailableAndExitUnloadsEverything) {
+TEST_F(RecordCommandsTest, EditSaysItIsNotAvailableTheValidityCheckAsksAndExitUnloadsEverything) {
     frmMain& main = ConnectFour();
     TypeKey("2 elm st");
     DialogScript::Answer(vb::vbOK, EditorNotice);
@@ -288,7 +290,7 @@ TEST_F(RecordCommandsTest, EditAndTheValidityCheckSayTheyAreNotAvailableAndExitU
     EXPECT_EQ(KeyBox(), "2 ELM ST") << "the key box shows the key the editor leaves";
     EXPECT_EQ(Buttons(), "-EDP");
 
-    DialogScript::Answer(vb::vbOK, "The validity check is not available");
+    DialogScript::Answer(vb::vbNo, "It will take approximately 0 seconds");
     emit main.cmdChkValidity->Click(); // shown only for a large Ledgerly
     // Leaving the records for the figures and coming back shows nothing.
     main.tdgViewer->setTab(1);

@@ -1,0 +1,171 @@
+// The validity pass: walks the main window's records, repairs empty dates and
+// blank current list values, applies the rules and writes each record's mark;
+// and the count of valid records in the first tab's caption.
+
+#include "common/modADO.h"
+#include "common/modCommon.h"
+#include "frmMain.h"
+#include "Globals.h"
+#include "ListingRecord.h"
+#include "platform/DataControl.h"
+#include "platform/Form.h"
+#include "platform/Recordset.h"
+#include "platform/TabControl.h"
+#include "platform/VbNumber.h"
+#include "Validity.h"
+
+#include <QApplication>
+#include <QStringList>
+
+namespace {
+
+const QString InvalidCode = QStringLiteral("0");
+
+// The hourglass while the pass runs, put back however it ends.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+// The mark a valid record receives in each mode.
+QString MarkOfMode(const QString& mode) {
+    if (mode == QLatin1String("U")) return QStringLiteral("2");
+    if (mode == QLatin1String("S")) return QStringLiteral("3");
+    return QStringLiteral("1"); // "M", "R" and anything else
+}
+
+// 12/30/1899, the date type's zero, stands for no date at all: it becomes the empty date.
+void RepairZeroDates(vb::DataControl& control) {
+    static const QStringList dateFields = {
+        QStringLiteral("ORIGLISTDATE"), QStringLiteral("LASTLISTDATE"),
+        QStringLiteral("CONTRACTDATE"), QStringLiteral("LISTCANCELDATE"),
+        QStringLiteral("SALEDATE")};
+    for (const QString& field : dateFields) {
+        if (control.recordset().Fields(field).Value().IsNull()) continue;
+        if (adogetfieldDate(control, field).Serial() == 0)
+            AdoSetFieldDate(control, QStringLiteral("01/01/1900"), field);
+    }
+}
+
+// A user's mark of 2 or more (a chosen comparable) that a valid record keeps in mode "M".
+bool IsUserMark(vb::DataControl& control) {
+    const vb::Variant mark = control.recordset().Fields(QStringLiteral("SELECTED")).Value();
+    if (mark.IsNull()) return false;
+    QString text = UTrim(mark.Text());
+    return vb::IsNumeric(text) && CInteger(text) >= 2;
+}
+
+// Repairs, fills in, judges and marks the current row; answers its code.
+QString CheckRecord(vb::DataControl& control, const QString& validMark, bool keepUserMarks) {
+    QString code = validMark;
+    RepairZeroDates(control);
+
+    ListingRecord record = ReadListingRecord(control);
+    FieldVerdicts verdicts = JudgeFields(record, EffectiveDate);
+    if (!RuleHolds(1, record, verdicts, EffectiveDate)) code = InvalidCode;
+
+    // Blank current list values are taken from the original ones.
+    bool filled = false;
+    if (record.lastListPrice.isNull || record.lastListPrice.rounded == 0) {
+        if (verdicts.OLP) {
+            AdoSetFieldDouble(
+                control,
+                control.recordset().Fields(QStringLiteral("ORIGLISTPRICE")).Value().Number(),
+                QStringLiteral("LASTLISTPRICE"));
+            filled = true;
+        } else {
+            code = InvalidCode;
+        }
+    }
+    if (record.lastListDate.isNull || record.lastListDate.value == vb::Date::FromYMD(1900, 1, 1)) {
+        if (verdicts.OLD) {
+            AdoSetFieldDate(control, vb::ShortDate(record.origListDate.value),
+                            QStringLiteral("LASTLISTDATE"));
+            filled = true;
+        } else {
+            code = InvalidCode;
+        }
+    }
+    if (filled) {
+        record = ReadListingRecord(control);
+        verdicts = JudgeFields(record, EffectiveDate);
+    }
+    for (int rule = 2; rule <= 7; ++rule)
+        if (!RuleHolds(rule, record, verdicts, EffectiveDate)) code = InvalidCode;
+
+    if (code == InvalidCode || !keepUserMarks || !IsUserMark(control))
+        AdoSetField(control, code, QStringLiteral("SELECTED"));
+    return code;
+}
+
+void CountValid() {
+    // The count is a 16-bit figure; a larger Ledgerly shows its ceiling rather than overflowing.
+    if (ValidCount < INT16_MAX) ++ValidCount;
+}
+
+// Where the walk found the record set, so that it can go back there.
+struct Position {
+    bool onRow = false;
+    bool beforeFirst = false;
+    qint64 bookmark = 0;
+};
+
+Position Remember(vb::Recordset& set) {
+    Position position;
+    position.onRow = set.CurrentIndex() >= 0;
+    if (position.onRow)
+        position.bookmark = set.Bookmark();
+    else
+        position.beforeFirst = set.Bof() && !set.Eof();
+    return position;
+}
+
+void Restore(vb::Recordset& set, const Position& position) {
+    if (position.onRow) {
+        set.setBookmark(position.bookmark);
+    } else if (position.beforeFirst) {
+        set.MoveFirst();
+        set.MovePrevious();
+    }
+    // Otherwise it was past the last record, where the walk ended.
+}
+
+} // namespace
+
+void CheckValidity(QString& mode, bool& wholeTable) {
+    mode = UTrim(mode);
+    const QString validMark = MarkOfMode(mode);
+    ValidCount = 0;
+
+    vb::DataControl& control = *vb::Forms::Get<frmMain>().adoLedgerly;
+    vb::Recordset& set = control.recordset();
+    if (set.RecordCount() <= 0) return;
+
+    const Hourglass hourglass;
+    if (!wholeTable) {
+        if (CheckRecord(control, validMark, false) != InvalidCode) CountValid();
+        if (set.EditMode() != vb::adEditNone) set.Update();
+        return;
+    }
+
+    const bool keepUserMarks = mode == QLatin1String("M");
+    // Each record is saved as the walk moves off it; one transaction holds them all.
+    const vb::RecordsetWriteBatch batch(set);
+    const Position position = Remember(set);
+    set.MoveFirst();
+    while (!set.Eof()) {
+        if (CheckRecord(control, validMark, keepUserMarks) != InvalidCode) CountValid();
+        set.MoveNext();
+    }
+    Restore(set, position);
+}
+
+void ShowValidCount() {
+    frmMain& main = vb::Forms::Get<frmMain>();
+    main.tdgViewer->setTabCaption(0, QStringLiteral("Comps and Listings:  %1/%2")
+                                         .arg(ValidCount)
+                                         .arg(main.adoLedgerly->recordset().RecordCount()));
+}

@@ -1,0 +1,107 @@
+// The start-up and the File menu with the appraisal program beside them (the
+// stand-in qel.exe): the open step offers the active report's name and keeps
+// its forms, and the offer to start the program is made once, at the end of
+// the start-up, only when the settings and the program's folder allow it.
+
+#include "StartupDrive.h"
+
+#include "common/modINI.h"
+#include "link/modQEL.h"
+#include "platform/Buttons.h"
+#include "platform/DialogScript.h"
+#include "platform/MsgBox.h"
+#include "platform/TextBox.h"
+#include "support/OpeningScreen.h"
+#include "support/StandInQel.h"
+#include "workbench/frmMain.h"
+#include "workbench/Globals.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+using tarnwick::test::PressGo;
+using vb::DialogScript;
+
+namespace {
+
+const QString Smith = QStringLiteral("C:\\REPORTS\\SMITH.RPT");
+
+QJsonObject SmithOpen() {
+    return {
+        {"reports", QJsonArray{QJsonObject{{"name", Smith}, {"listForms", "1004MC,OFFSCRN,"}}}}};
+}
+
+// A fresh run: the offer starts closed until the start-up opens it.
+class StartupAppraisalLinkTest : public tarnwick::test::StartupDrive {
+protected:
+    void SetUp() override {
+        StartupDrive::SetUp();
+        OfferQelLaunch = false;
+    }
+    void TearDown() override {
+        OfferQelLaunch = false;
+        StartupDrive::TearDown();
+    }
+
+    tarnwick::test::StandInQel qel_;
+};
+
+TEST_F(StartupAppraisalLinkTest, TheOpenStepOffersTheActiveReportAndKeepsItsForms) {
+    MakeLedgerly("C:\\KVT\\DATA\\KVT.MDB", 1);
+    ASSERT_TRUE(qel_.Start(SmithOpen()));
+    PressGo();
+    DialogScript::CancelFile();
+    frmMain& main = Start();
+
+    EXPECT_EQ(main.cdlMain.FileName, "SMITH") << "the report's name is the dialog's default";
+    EXPECT_EQ(main.txtQelReportName->Text(), Smith);
+    EXPECT_EQ(main.txtQelFormList->Text(), "1004MC,OFFSCRN,");
+    // A cancelled dialog still opens the current Ledgerly.
+    EXPECT_EQ(CurrLedgerly, "KVT.MDB");
+    EXPECT_TRUE(main.LedgerlyChosen);
+    EXPECT_FALSE(main.cmdTransferAudit->isHidden());
+    EXPECT_TRUE(Boxes().isEmpty());
+
+    // File > New suggests the report's name as well.
+    DialogScript::CancelFile();
+    main.mnuFileItem_Click(1);
+    EXPECT_EQ(main.cdlMain.DialogTitle, "Create a file");
+    EXPECT_EQ(main.cdlMain.FileName, "SMITH");
+}
+
+TEST_F(StartupAppraisalLinkTest, TheLaunchOfferIsMadeOnceAtTheEndOfTheStartUpWhenAllowed) {
+    struct Case {
+        const char* what;
+        const char* launchQel;
+        bool qelFolder;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"allowed", "0", true, true},
+        {"switched off", "1", true, false},
+        {"no program folder", "0", false, false},
+    };
+    MakeLedgerly("C:\\KVT\\DATA\\KVT.MDB");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        INIWrite(Ini, "CONFIG", "LAUNCHQEL", c.launchQel);
+        QDir(Host("QEL")).removeRecursively();
+        if (c.qelFolder) QDir().mkpath(Host("QEL"));
+        DialogScript::Reset();
+        PressGo();
+        DialogScript::CancelFile();
+        if (c.offered) DialogScript::Answer(vb::vbNo, "Would you like to launch the program?");
+        frmMain& main = Start();
+
+        EXPECT_EQ(Boxes().size(), c.offered ? 1 : 0);
+        EXPECT_FALSE(OfferQelLaunch);
+        EXPECT_TRUE(main.cmdTransferAudit->isHidden()) << "nobody answers";
+        // The Refresh menu's check does not ask again in the same run.
+        main.mnuRefreshItem_Click(1);
+        EXPECT_EQ(Boxes().size(), c.offered ? 1 : 0);
+        EndRun();
+    }
+}
+
+} // namespace

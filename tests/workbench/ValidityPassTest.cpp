@@ -1,0 +1,137 @@
+// The validity pass over a small Ledgerly: repairs, fill-ins, marks in modes
+// "M" and "R", the count in the first tab's caption, the record current
+// before the pass, and the opening step and the Refresh menu that run it.
+
+#include "ConnectedMainWindow.h"
+#include "ListingRows.h"
+
+#include "platform/DataControl.h"
+#include "platform/DialogScript.h"
+#include "platform/Label.h"
+#include "platform/Recordset.h"
+#include "platform/TabControl.h"
+#include "workbench/frmMain.h"
+#include "workbench/Globals.h"
+#include "workbench/Validity.h"
+
+using tarnwick::test::ConnectedMainWindow;
+using tarnwick::test::ListingSql;
+
+namespace {
+
+const QString Columns = "SELECTED, ORIGLISTDATE, LASTLISTDATE, LASTLISTPRICE, CONTRACTDATE, "
+                        "LISTCANCELDATE, SALEDATE";
+
+// In key order.
+const QString EightListings =
+    ListingSql("A KEEPS 2", {{"SELECTED", "'2'"}}) + ListingSql("B ZERO", {{"SELECTED", "'0'"}}) +
+    ListingSql("C NULL", {{"SELECTED", "NULL"}}) +
+    ListingSql("D INVALID 3", {{"SELECTED", "'3'"}, {"ORIGLISTDATE", "'2024-06-16'"}}) +
+    ListingSql("E ZERO DATES", {{"LASTLISTDATE", "'1899-12-30'"},
+                                {"CONTRACTDATE", "'1899-12-30'"},
+                                {"LISTCANCELDATE", "'1899-12-30'"},
+                                {"SALEDATE", "'1899-12-30'"},
+                                {"SELLINGPR", "0"}}) +
+    ListingSql("F ALL ZERO", {{"ORIGLISTDATE", "'1899-12-30'"},
+                              {"LASTLISTDATE", "'1899-12-30'"},
+                              {"SALEDATE", "'1899-12-30'"}}) +
+    ListingSql("G NULL CURRENT", {{"ORIGLISTPRICE", "199999.6"},
+                                  {"LASTLISTPRICE", "NULL"},
+                                  {"LASTLISTDATE", "NULL"},
+                                  {"SELECTED", "'3'"}}) +
+    ListingSql("H BLANK CURRENT", {{"LASTLISTPRICE", "0"}, {"LASTLISTDATE", "'1900-01-01'"}});
+
+class ValidityPassTest : public ConnectedMainWindow {
+protected:
+    void SetUp() override {
+        ConnectedMainWindow::SetUp();
+        EffectiveDate = vb::Date::FromYMD(2024, 6, 15);
+    }
+    void Run(const char* modeText) {
+        QString mode = modeText;
+        bool wholeTable = true;
+        CheckValidity(mode, wholeTable);
+        ShowValidCount();
+    }
+    QString Caption() const { return main_->tdgViewer->TabCaption(0); }
+    QString StoredRow(const QString& key) {
+        return Stored("SELECT " + Columns + " FROM COMPS WHERE CENTRALKEY='" + key + "'").value(0);
+    }
+    QStringList Marks() { return Stored("SELECT SELECTED FROM COMPS ORDER BY CENTRALKEY"); }
+    vb::Recordset& Set() { return main_->adoLedgerly->recordset(); }
+};
+
+} // namespace
+
+TEST_F(ValidityPassTest, ModeMRepairsFillsInMarksAndCountsKeepingUserMarksOfValidRecords) {
+    MakeLedgerly("EIGHT.MDB", EightListings);
+    Connect("EIGHT.MDB");
+    Run(" m ");
+
+    EXPECT_EQ(Marks(), QStringList({"2", "1", "1", "0", "1", "0", "3", "1"}));
+    EXPECT_EQ(ValidCount, 6);
+    EXPECT_EQ(Caption(), "Comps and Listings:  6/8");
+    // Zero dates become the empty date; the current list date then comes from the original.
+    EXPECT_EQ(StoredRow("E ZERO DATES"),
+              "1|2024-01-10|2024-01-10|195000.0|1900-01-01|1900-01-01|1900-01-01");
+    EXPECT_EQ(StoredRow("F ALL ZERO"),
+              "0|1900-01-01|1900-01-01|195000.0|1900-01-01|1900-01-01|1900-01-01");
+    // Blank current values are filled from the original ones, the price as a whole number.
+    EXPECT_EQ(StoredRow("G NULL CURRENT"),
+              "3|2024-01-10|2024-01-10|200000.0|1900-01-01|1900-01-01|2024-04-01");
+    EXPECT_EQ(StoredRow("H BLANK CURRENT"),
+              "1|2024-01-10|2024-01-10|200000.0|1900-01-01|1900-01-01|2024-04-01");
+}
+
+TEST_F(ValidityPassTest, ModeRGivesEveryValidRecordTheMarkOne) {
+    MakeLedgerly("EIGHT.MDB", EightListings);
+    Connect("EIGHT.MDB");
+    Run("R");
+    EXPECT_EQ(Marks(), QStringList({"1", "1", "1", "0", "1", "0", "1", "1"}));
+    EXPECT_EQ(Caption(), "Comps and Listings:  6/8");
+}
+
+TEST_F(ValidityPassTest, TheRecordCurrentBeforeThePassIsCurrentAfterItWithItsExplanation) {
+    MakeLedgerly("EIGHT.MDB", EightListings);
+    Connect("EIGHT.MDB");
+    Set().setAbsolutePosition(4); // D INVALID 3
+    Run("M");
+    EXPECT_EQ(Set().AbsolutePosition(), 4);
+    EXPECT_EQ(main_->lblExplanation->Caption(), "Original List Date after Eff App Dt; ");
+    // A pass that starts past the last record leaves it there.
+    Set().MoveLast();
+    Set().MoveNext();
+    Run("M");
+    EXPECT_TRUE(Set().Eof());
+    EXPECT_EQ(main_->lblExplanation->Caption(), "");
+}
+
+TEST_F(ValidityPassTest, AnEmptyTableCountsNothing) {
+    MakeLedgerly("EMPTY.MDB");
+    Connect("EMPTY.MDB");
+    ValidCount = 7;
+    Run("M");
+    EXPECT_EQ(ValidCount, 0);
+    EXPECT_EQ(Caption(), "Comps and Listings:  0/0");
+}
+
+TEST_F(ValidityPassTest, TheCurrentRowAloneIsMarkedWithoutKeepingTheUserMark) {
+    MakeLedgerly("EIGHT.MDB", EightListings);
+    Connect("EIGHT.MDB");
+    QString mode = "M";
+    bool wholeTable = false;
+    CheckValidity(mode, wholeTable); // on A KEEPS 2
+    EXPECT_EQ(Marks(), QStringList({"1", "0", "<Null>", "3", "1", "1", "3", "1"}));
+    EXPECT_EQ(ValidCount, 1);
+    EXPECT_EQ(Set().AbsolutePosition(), 1);
+}
+
+TEST_F(ValidityPassTest, TheOpeningStepAndTheRefreshMenuRunThePass) {
+    MakeLedgerly("EIGHT.MDB", EightListings);
+    Connect("EIGHT.MDB");
+    main_->FirstConnectSelect();
+    EXPECT_EQ(Marks(), QStringList({"2", "1", "1", "0", "1", "0", "3", "1"}));
+    EXPECT_EQ(Caption(), "Comps and Listings:  6/8");
+    main_->mnuRefreshItem_Click(2);
+    EXPECT_EQ(Marks(), QStringList({"1", "1", "1", "0", "1", "0", "1", "1"}));
+}
