@@ -204,8 +204,45 @@ const QList<DateForm>& DateForms() {
 
 } // namespace
 
+namespace {
+
+// Reads one or more digits at `at` (at most `most`); -1 when there is none.
+int DigitsAt(const QString& text, qsizetype& at, int most) {
+    int value = 0;
+    int count = 0;
+    while (at < text.size() && count < most && text[at] >= QLatin1Char('0') &&
+           text[at] <= QLatin1Char('9')) {
+        value = value * 10 + (text[at].unicode() - '0');
+        ++at;
+        ++count;
+    }
+    return count == 0 ? -1 : value;
+}
+
+// The program's own form M/D/YYYY (or MM/DD/YYYY), read without the general
+// patterns because every field read meets it. False when the text has
+// another form; `valid` then says nothing.
+bool ReadProgramForm(const QString& text, bool& valid, Date& out) {
+    qsizetype at = 0;
+    const int month = DigitsAt(text, at, 2);
+    if (month < 0 || at >= text.size() || text[at] != QLatin1Char('/')) return false;
+    ++at;
+    const int day = DigitsAt(text, at, 2);
+    if (day < 0 || at >= text.size() || text[at] != QLatin1Char('/')) return false;
+    const qsizetype yearStart = ++at;
+    const int year = DigitsAt(text, at, 4);
+    if (year < 0 || at != text.size() || at - yearStart != 4) return false;
+    const QDate date(year, month, day);
+    valid = year >= 100 && date.isValid();
+    if (valid) out = Date::FromSerial(SerialOf(date.toJulianDay() - EpochJulianDay(), 0));
+    return true;
+}
+
+} // namespace
+
 bool TryParseDate(const QString& text, Date& out) {
     const QString trimmed = text.trimmed();
+    if (bool valid = false; ReadProgramForm(trimmed, valid, out)) return valid;
     for (const DateForm& form : DateForms()) {
         const QRegularExpressionMatch match = form.pattern.match(trimmed);
         if (!match.hasMatch()) continue;
@@ -329,7 +366,7 @@ QList<DateToken> TokenizeDatePattern(const QString& pattern) {
 }
 
 QString TwoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
 }
 
 QString NamedDatePattern(const QString& pattern) {
@@ -344,6 +381,17 @@ QString NamedDatePattern(const QString& pattern) {
 } // namespace
 
 QString FormatDate(const Date& date, const QString& pattern) {
+    // The program's own forms, written without the general pattern reader.
+    if (pattern.compare(QLatin1String("mm/dd/yyyy"), Qt::CaseInsensitive) == 0 ||
+        pattern.compare(QLatin1String("m/d/yyyy"), Qt::CaseInsensitive) == 0) {
+        const QDate day = date.ToQDate();
+        const bool padded = pattern.size() == 10;
+        const auto part = [padded](int value) {
+            return padded ? TwoDigits(value) : QString::number(value);
+        };
+        return part(day.month()) + QLatin1Char('/') + part(day.day()) + QLatin1Char('/') +
+               QString::number(day.year()).rightJustified(4, QLatin1Char('0'));
+    }
     if (pattern.trimmed().compare(QLatin1String("general date"), Qt::CaseInsensitive) == 0 ||
         pattern.isEmpty())
         return ShortDate(date);
