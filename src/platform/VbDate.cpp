@@ -1,5 +1,7 @@
 #include "VbDate.h"
 
+#include <QHash>
+
 #include "VbError.h"
 
 #include <cmath>
@@ -396,7 +398,12 @@ QString FormatDate(const Date& date, const QString& pattern) {
         pattern.isEmpty())
         return ShortDate(date);
 
-    const QList<DateToken> tokens = TokenizeDatePattern(NamedDatePattern(pattern));
+    // The program formats with a handful of patterns, each read once.
+    static QHash<QString, QList<DateToken>> readPatterns;
+    auto known = readPatterns.constFind(pattern);
+    if (known == readPatterns.constEnd())
+        known = readPatterns.insert(pattern, TokenizeDatePattern(NamedDatePattern(pattern)));
+    const QList<DateToken>& tokens = known.value();
     bool twelveHour = false;
     for (const DateToken& token : tokens)
         if (token.kind == DateToken::HalfDay) twelveHour = true;
