@@ -1,0 +1,20 @@
+#pragma once
+// A working install with a Ledgerly of 100,000 rows, laid out once per
+// benchmark run, and the user's answers that open it at start-up.
+
+#include <QString>
+
+namespace tarnwick::bench {
+
+inline constexpr int RowCount = 100'000;
+
+// Runs a schema into a new database file and fills COMPS with `rows` listings.
+void MakeDatabase(const QString& host, const QString& schema, int rows);
+
+// Lays out the drive (settings, template, C:\KVT\DATA\BIG.MDB) on first use.
+void LayOutLargeDrive();
+
+// The user's answers: "Go!", the large Ledgerly, and OK to the advice it brings.
+void ScriptTheStart();
+
+} // namespace tarnwick::bench
