@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QUuid>
 #include <QFileInfo>
 
 namespace tarnwick::test {
@@ -27,11 +28,11 @@ void DriveTest::SetUp() {
     QFile::setPermissions(sockets,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("TARNWICK_DDE_DIR", sockets.toUtf8());
-    static int tests = 0;
-    qputenv("TARNWICK_INSTANCE_NAME", QStringLiteral("tarnwick-drive-%1-%2")
-                                          .arg(QCoreApplication::applicationPid())
-                                          .arg(++tests)
-                                          .toUtf8());
+    // A name of its own for the second-copy lock: process numbers come back,
+    // and a lock left behind by an earlier process must not meet this test.
+    qputenv("TARNWICK_INSTANCE_NAME",
+            (QStringLiteral("tarnwick-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+                .toUtf8());
 }
 
 void DriveTest::TearDown() {
