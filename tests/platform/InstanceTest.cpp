@@ -24,11 +24,8 @@ class InstanceTest : public DriveTest {
 protected:
     void SetUp() override {
         DriveTest::SetUp();
-        static int runs = 0;
-        name_ = QStringLiteral("tarnwick-test-%1-%2")
-                    .arg(QCoreApplication::applicationPid())
-                    .arg(++runs);
-        qputenv("TARNWICK_INSTANCE_NAME", name_.toUtf8());
+        // The fixture's own name for the lock, which the running copy inherits.
+        name_ = qEnvironmentVariable("TARNWICK_INSTANCE_NAME");
     }
     void TearDown() override {
         vb::Instance::Stop();
