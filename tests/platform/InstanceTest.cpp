@@ -3,22 +3,18 @@
 // parallel never meet.
 
 #include "platform/Instance.h"
+#include "support/CopyOfThisProgram.h"
 #include "support/TestDrive.h"
 
-#include <cstdio>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QProcess>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <QWidget>
-#include <unistd.h>
 
+using tarnwick::test::CopyOfThisProgram;
 using tarnwick::test::DriveTest;
+using tarnwick::test::RunAsCopyUntilInputCloses;
 
 namespace {
-
-constexpr char ReadyLine[] = "running copy ready";
 
 class InstanceTest : public DriveTest {
 protected:
@@ -29,42 +25,22 @@ protected:
     }
     void TearDown() override {
         vb::Instance::Stop();
-        EndRunningCopy();
+        copy_.End();
         qunsetenv("TARNWICK_INSTANCE_NAME");
         DriveTest::TearDown();
     }
 
     // Starts this program again as the running copy, holding a hidden window with the caption.
     void StartRunningCopy(const QString& caption) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TARNWICK_INSTANCE_NAME"), name_);
-        environment.insert(QStringLiteral("TARNWICK_TEST_WINDOW_CAPTION"), caption);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        copy_.setProcessEnvironment(environment);
-        copy_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        copy_.start(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=RunningCopy.DISABLED_HoldsTheLockUntilItsInputCloses"),
-             QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(copy_.waitForStarted(10000));
-        QByteArray output;
-        while (!output.contains(ReadyLine)) {
-            ASSERT_TRUE(copy_.waitForReadyRead(10000))
-                << "the running copy did not start: " << output.toStdString();
-            output += copy_.readAllStandardOutput();
-        }
-    }
-
-    // Lets the running copy end as the program does (closing its input ends it).
-    void EndRunningCopy() {
-        if (copy_.state() == QProcess::NotRunning) return;
-        copy_.closeWriteChannel();
-        if (!copy_.waitForFinished(10000)) copy_.kill();
-        copy_.waitForFinished(10000);
+        QProcessEnvironment variables;
+        variables.insert(QStringLiteral("TARNWICK_INSTANCE_NAME"), name_);
+        variables.insert(QStringLiteral("TARNWICK_TEST_WINDOW_CAPTION"), caption);
+        copy_.Start(QStringLiteral("RunningCopy.DISABLED_HoldsTheLockUntilItsInputCloses"),
+                    variables);
     }
 
     QString name_;
-    QProcess copy_;
+    CopyOfThisProgram copy_;
 };
 
 } // namespace
@@ -75,17 +51,7 @@ TEST(RunningCopy, DISABLED_HoldsTheLockUntilItsInputCloses) {
     window.setWindowTitle(qEnvironmentVariable("TARNWICK_TEST_WINDOW_CAPTION"));
     vb::Instance::Start();
     ASSERT_FALSE(vb::Instance::PrevInstance());
-    std::printf("%s\n", ReadyLine);
-    std::fflush(stdout);
-
-    QEventLoop loop;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {
-        char buffer[64];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit); // never outlive a test run
-    loop.exec();
+    RunAsCopyUntilInputCloses();
     vb::Instance::Stop();
 }
 
@@ -122,14 +88,14 @@ TEST_F(InstanceTest, TheAnswerIsAboutTheOtherCopyNotThisOne) {
 
 TEST_F(InstanceTest, ACopyThatEndedNoLongerCountsEvenIfItDiedWithoutCleaningUp) {
     StartRunningCopy(QStringLiteral("Select File to Calculate"));
-    EndRunningCopy();
+    copy_.End();
     vb::Instance::Start();
     EXPECT_FALSE(vb::Instance::PrevInstance()) << "a copy that ended gave up the lock";
     vb::Instance::Stop();
 
     StartRunningCopy(QStringLiteral("Select File to Calculate"));
-    copy_.kill();
-    ASSERT_TRUE(copy_.waitForFinished(10000));
+    copy_.Process().kill();
+    ASSERT_TRUE(copy_.Process().waitForFinished(10000));
     vb::Instance::Start();
     EXPECT_FALSE(vb::Instance::PrevInstance()) << "the lock of a copy that died is taken over";
     EXPECT_FALSE(vb::Instance::RunningCopyHasWindow(QStringLiteral("Select File to Calculate")));

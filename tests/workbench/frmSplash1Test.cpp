@@ -15,27 +15,24 @@
 #include "platform/Runtime.h"
 #include "platform/Shell.h"
 #include "platform/TextBox.h"
+#include "support/CopyOfThisProgram.h"
 #include "support/TestDrive.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
-#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QTest>
-#include <QTimer>
-#include <unistd.h>
 
+using tarnwick::test::CopyOfThisProgram;
 using tarnwick::test::DriveTest;
+using tarnwick::test::RunAsCopyUntilInputCloses;
 using vb::DialogScript;
 
 namespace {
 
 constexpr char Caption[] = "Select File to Calculate";
-constexpr char ReadyLine[] = "running copy ready";
 
 // The main window as it is while its start-up shows the opening screen:
 // loaded, with its own start-up and shut-down left out of these tests.
@@ -263,17 +260,7 @@ TEST(FirstCopy, DISABLED_RunsUntilItsInputCloses) {
     else
         vb::Forms::Get<frmSplash1>().Show();
     ASSERT_FALSE(vb::Instance::PrevInstance());
-    std::printf("%s\n", ReadyLine);
-    std::fflush(stdout);
-
-    QEventLoop loop;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {
-        char buffer[64];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit); // never outlive a test run
-    loop.exec();
+    RunAsCopyUntilInputCloses();
     vb::Instance::Stop();
 }
 
@@ -282,41 +269,23 @@ namespace {
 class frmSplash1SecondCopyTest : public frmSplash1Test {
 protected:
     void TearDown() override {
-        EndFirstCopy();
+        copy_.End();
         frmSplash1Test::TearDown();
     }
 
     // Starts this test program again as the first copy, on this test's drive and lock.
     void StartFirstCopy(bool pastOpeningScreen) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TARNWICK_INSTANCE_NAME"),
-                           qEnvironmentVariable("TARNWICK_INSTANCE_NAME"));
-        environment.insert(QStringLiteral("TARNWICK_DRIVE_C"), drive_.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment variables;
+        variables.insert(QStringLiteral("TARNWICK_INSTANCE_NAME"),
+                         qEnvironmentVariable("TARNWICK_INSTANCE_NAME"));
+        variables.insert(QStringLiteral("TARNWICK_DRIVE_C"), drive_.path());
         if (pastOpeningScreen)
-            environment.insert(QStringLiteral("TARNWICK_TEST_PAST_OPENING_SCREEN"),
-                               QStringLiteral("1"));
-        copy_.setProcessEnvironment(environment);
-        copy_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        copy_.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=FirstCopy.DISABLED_RunsUntilItsInputCloses"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(copy_.waitForStarted(10000));
-        QByteArray output;
-        while (!output.contains(ReadyLine)) {
-            ASSERT_TRUE(copy_.waitForReadyRead(10000))
-                << "the first copy did not start: " << output.toStdString();
-            output += copy_.readAllStandardOutput();
-        }
-    }
-    void EndFirstCopy() {
-        if (copy_.state() == QProcess::NotRunning) return;
-        copy_.closeWriteChannel();
-        if (!copy_.waitForFinished(10000)) copy_.kill();
-        copy_.waitForFinished(10000);
+            variables.insert(QStringLiteral("TARNWICK_TEST_PAST_OPENING_SCREEN"),
+                             QStringLiteral("1"));
+        copy_.Start(QStringLiteral("FirstCopy.DISABLED_RunsUntilItsInputCloses"), variables);
     }
 
-    QProcess copy_;
+    CopyOfThisProgram copy_;
 };
 
 } // namespace
@@ -340,7 +309,7 @@ TEST_F(frmSplash1SecondCopyTest, ASecondCopyIsRefusedAndEndsWhileTheFirstGoesOn)
     EXPECT_EQ(StartMode, "untouched") << "nothing of Load runs after the refusal";
 
     // The first copy is unaffected: still running, still on its opening screen.
-    EXPECT_EQ(copy_.state(), QProcess::Running);
+    EXPECT_EQ(copy_.Process().state(), QProcess::Running);
     EXPECT_TRUE(vb::Instance::RunningCopyHasWindow(QString::fromLatin1(Caption)));
 }
 
@@ -352,7 +321,7 @@ TEST_F(frmSplash1SecondCopyTest, AFirstCopyPastItsOpeningScreenStillRefusesASeco
     DialogScript::Answer(vb::vbOK, "already running in memory");
     EXPECT_THROW(vb::Forms::Get<frmSplash1>(), vb::ProgramEnded);
     EXPECT_EQ(endCalls_, 1);
-    EXPECT_EQ(copy_.state(), QProcess::Running) << "the first copy goes on";
+    EXPECT_EQ(copy_.Process().state(), QProcess::Running) << "the first copy goes on";
 }
 
 #include "frmSplash1Test.moc"
