@@ -1,6 +1,6 @@
 // The validity pass over a Ledgerly of 100,000 rows in the started main
 // window, as the "C&heck for Validity" button runs it: every record judged and
-// marked, the explanation label rebuilt on every move of the walk. The
+// marked, and the explanation label of the record the walk returns to. The
 // effective date alternates between two dates so that each pass rewrites
 // marks, as a changed effective date does.
 

@@ -9,6 +9,8 @@
 #include "platform/VbError.h"
 #include "platform/VbNumber.h"
 
+#include <cmath>
+
 namespace {
 
 const QString& Provider() {
@@ -144,7 +146,13 @@ double adogetfieldDouble(vb::DataControl& control, const QString& fieldName) {
         trap.run([&] {
             const vb::Variant value = OpenRecordset(control).Fields(fieldName).Value();
             if (value.IsNull()) return;
-            result = vb::CDbl(vb::FormatNumber(value.Number(), QStringLiteral("0")));
+            const double number = value.Number();
+            // A whole number (as prices mostly are) is its own rounding.
+            if (number == std::trunc(number) && std::fabs(number) < 1e15) {
+                result = number;
+                return;
+            }
+            result = vb::CDbl(vb::FormatNumber(number, QStringLiteral("0")));
         });
     });
     return result;

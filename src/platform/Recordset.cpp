@@ -159,13 +159,15 @@ void Recordset::Update() {
     Row& row = CurrentRow();
     QStringList names;
     QVector<int> indexes;
-    for (int i = 0; i < columns_.size(); ++i)
-        if (changed_.value(i)) {
-            names << Quoted(columns_[i].name);
-            indexes << i;
-        }
+    const bool adding = editMode_ == adEditAdd;
+    for (int i = 0; i < columns_.size(); ++i) {
+        // A stored row's column written again with the value it held needs no write.
+        if (!changed_.value(i) || (!adding && row.values[i] == saved_.values[i])) continue;
+        names << Quoted(columns_[i].name);
+        indexes << i;
+    }
 
-    if (editMode_ == adEditAdd) {
+    if (adding) {
         QString sql;
         if (names.isEmpty()) {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quoted(table_));

@@ -15,7 +15,8 @@
 #include "Validity.h"
 
 #include <QApplication>
-#include <QStringList>
+
+#include <utility>
 
 namespace {
 
@@ -37,17 +38,22 @@ QString MarkOfMode(const QString& mode) {
     return QStringLiteral("1"); // "M", "R" and anything else
 }
 
-// 12/30/1899, the date type's zero, stands for no date at all: it becomes the empty date.
-void RepairZeroDates(vb::DataControl& control) {
-    static const QStringList dateFields = {
-        QStringLiteral("ORIGLISTDATE"), QStringLiteral("LASTLISTDATE"),
-        QStringLiteral("CONTRACTDATE"), QStringLiteral("LISTCANCELDATE"),
-        QStringLiteral("SALEDATE")};
-    for (const QString& field : dateFields) {
-        if (control.recordset().Fields(field).Value().IsNull()) continue;
-        if (adogetfieldDate(control, field).Serial() == 0)
-            AdoSetFieldDate(control, QStringLiteral("01/01/1900"), field);
+// 12/30/1899, the date type's zero, stands for no date at all: it becomes the
+// empty date. Answers whether a date was repaired.
+bool RepairZeroDates(vb::DataControl& control, const ListingRecord& record) {
+    const std::pair<const ListingDate&, QString> dates[] = {
+        {record.origListDate, QStringLiteral("ORIGLISTDATE")},
+        {record.lastListDate, QStringLiteral("LASTLISTDATE")},
+        {record.contractDate, QStringLiteral("CONTRACTDATE")},
+        {record.listCancelDate, QStringLiteral("LISTCANCELDATE")},
+        {record.saleDate, QStringLiteral("SALEDATE")}};
+    bool repaired = false;
+    for (const auto& [date, field] : dates) {
+        if (date.isNull || date.value.Serial() != 0) continue;
+        AdoSetFieldDate(control, QStringLiteral("01/01/1900"), field);
+        repaired = true;
     }
+    return repaired;
 }
 
 // A user's mark of 2 or more (a chosen comparable) that a valid record keeps in mode "M".
@@ -61,9 +67,9 @@ bool IsUserMark(vb::DataControl& control) {
 // Repairs, fills in, judges and marks the current row; answers its code.
 QString CheckRecord(vb::DataControl& control, const QString& validMark, bool keepUserMarks) {
     QString code = validMark;
-    RepairZeroDates(control);
-
     ListingRecord record = ReadListingRecord(control);
+    if (RepairZeroDates(control, record)) record = ReadListingRecord(control);
+
     FieldVerdicts verdicts = JudgeFields(record, EffectiveDate);
     if (!RuleHolds(1, record, verdicts, EffectiveDate)) code = InvalidCode;
 
@@ -140,7 +146,8 @@ void CheckValidity(QString& mode, bool& wholeTable) {
     const QString validMark = MarkOfMode(mode);
     ValidCount = 0;
 
-    vb::DataControl& control = *vb::Forms::Get<frmMain>().adoLedgerly;
+    frmMain& main = vb::Forms::Get<frmMain>();
+    vb::DataControl& control = *main.adoLedgerly;
     vb::Recordset& set = control.recordset();
     if (set.RecordCount() <= 0) return;
 
@@ -152,15 +159,20 @@ void CheckValidity(QString& mode, bool& wholeTable) {
     }
 
     const bool keepUserMarks = mode == QLatin1String("M");
-    // Each record is saved as the walk moves off it; one transaction holds them all.
-    const vb::RecordsetWriteBatch batch(set);
-    const Position position = Remember(set);
-    set.MoveFirst();
-    while (!set.Eof()) {
-        if (CheckRecord(control, validMark, keepUserMarks) != InvalidCode) CountValid();
-        set.MoveNext();
+    {
+        // Each record is saved as the walk moves off it; one transaction holds them all.
+        const vb::RecordsetWriteBatch batch(set);
+        const frmMain::ExplanationHold hold(main);
+        const Position position = Remember(set);
+        set.MoveFirst();
+        while (!set.Eof()) {
+            if (CheckRecord(control, validMark, keepUserMarks) != InvalidCode) CountValid();
+            set.MoveNext();
+        }
+        Restore(set, position);
     }
-    Restore(set, position);
+    // The record the walk came back to, as its marks now stand.
+    main.adoLedgerly_MoveComplete();
 }
 
 void ShowValidCount() {

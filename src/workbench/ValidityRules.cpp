@@ -11,16 +11,35 @@
 #include "platform/VbNumber.h"
 #include "Validity.h"
 
+#include <QHash>
+
 namespace {
 
-ListingDate ReadDate(vb::DataControl& control, const QString& fieldName) {
+// A stored date as the date helpers read it: through its text, as the rules are written.
+ListingDate ReadDateThroughText(vb::DataControl& control, const QString& fieldName) {
     ListingDate date;
-    date.isNull = control.recordset().Fields(fieldName).Value().IsNull();
-    if (date.isNull) return date;
+    date.isNull = false;
     date.value = adogetfieldDate(control, fieldName);
     // A time of day is written after the date, so such a text ends in no year and fails.
     QString text = vb::ShortDate(date.value);
     date.wellFormed = IsValidDate(text);
+    return date;
+}
+
+ListingDate ReadDate(vb::DataControl& control, const QString& fieldName) {
+    const vb::Variant stored = control.recordset().Fields(fieldName).Value();
+    if (stored.IsNull()) return ListingDate{};
+    if (stored.type() != vb::Variant::Type::Date) return ReadDateThroughText(control, fieldName);
+
+    // The reading depends on the stored date alone, and a Ledgerly repeats the
+    // same few thousand dates, so each is put through its text once.
+    static QHash<double, ListingDate> readings;
+    const double serial = stored.DateValue().Serial();
+    const auto known = readings.constFind(serial);
+    if (known != readings.constEnd()) return *known;
+    const ListingDate date = ReadDateThroughText(control, fieldName);
+    if (readings.size() >= 100000) readings.clear();
+    readings.insert(serial, date);
     return date;
 }
 
@@ -31,10 +50,10 @@ ListingPrice ReadPrice(vb::DataControl& control, const QString& fieldName) {
     return price;
 }
 
+// IsPositiveNumber of the rounded price's text; a number's own text always
+// reads back as that number, so the test is on the number itself.
 bool PricePasses(const ListingPrice& price) {
-    if (price.isNull) return false;
-    QString text = vb::CStr(price.rounded);
-    return IsPositiveNumber(text);
+    return !price.isNull && price.rounded > 0;
 }
 
 // Present, well formed and not after the effective date.

@@ -154,6 +154,18 @@ public:
     QString BuildInvalidExplanation(vb::DataControl& control);
     // The record-move event of adoLedgerly: the explanation follows the current record.
     void adoLedgerly_MoveComplete();
+    // While a pass walks every record the label is not rebuilt on each move;
+    // the pass explains the record it ends on once, when the hold is released.
+    class ExplanationHold {
+    public:
+        explicit ExplanationHold(frmMain& main) : main_(main) { main_.explanationHeld_ = true; }
+        ~ExplanationHold() { main_.explanationHeld_ = false; }
+        ExplanationHold(const ExplanationHold&) = delete;
+        ExplanationHold& operator=(const ExplanationHold&) = delete;
+
+    private:
+        frmMain& main_;
+    };
 
     // ---- Developer aids (frmMainTestAids.cpp) ----
 
@@ -232,6 +244,8 @@ private:
     void ApplyBaseDate();
     // A valid date was typed into the box and is not applied yet.
     bool baseDateTyped_ = false;
+    // frmMainValidity.cpp: set by ExplanationHold.
+    bool explanationHeld_ = false;
 
     int StartOpenType = 0;       // 0 no open step, 1 choose, 2 new
     bool Over500Records = false; // the large-Ledgerly advice is due at activation

@@ -131,6 +131,7 @@ QString frmMain::BuildInvalidExplanation(vb::DataControl& control) {
 }
 
 void frmMain::adoLedgerly_MoveComplete() {
+    if (explanationHeld_) return;
     vb::Recordset& set = adoLedgerly->recordset();
     // No row to explain: the end of the table, an empty table, a row just
     // deleted, or a table of the older layout before its listing fields are added.

@@ -114,7 +114,7 @@ TEST_F(RecordsetTest, WritesConvertAsJetDidAndRefuseWhatDoesNotFit) {
     EXPECT_EQ(again.Fields("SELLINGPR").Value().Number(), 1234.5);
 }
 
-TEST_F(RecordsetTest, MovingOffAnEditedRowSavesItAndOnlyItsChangedColumns) {
+TEST_F(RecordsetTest, MovingOffAnEditedRowSavesItAndOnlyTheColumnsItChanged) {
     set_.Open(database_, "SELECT * FROM COMPS ORDER BY CENTRALKEY");
     int moves = 0;
     set_.MoveComplete = [&] { ++moves; };
@@ -130,6 +130,14 @@ TEST_F(RecordsetTest, MovingOffAnEditedRowSavesItAndOnlyItsChangedColumns) {
     check.Open(database_, "SELECT * FROM COMPS WHERE CENTRALKEY='A STREET'");
     EXPECT_EQ(check.Fields("SELECTED").Value().Text(), "1");
     EXPECT_EQ(check.Fields("CITY").Value().Text(), "Elsewhere");
+
+    // A column written with the value it already holds is not written again.
+    set_.Fields("CITY") = Variant("Austin");
+    RunSql(Host("DATA/T.MDB"), "UPDATE COMPS SET CITY='Round Rock' WHERE CENTRALKEY='b street'");
+    set_.Update();
+    EXPECT_EQ(set_.EditMode(), vb::adEditNone);
+    check.Open(database_, "SELECT * FROM COMPS WHERE CENTRALKEY='b street'");
+    EXPECT_EQ(check.Fields("CITY").Value().Text(), "Round Rock");
 }
 
 TEST_F(RecordsetTest, ABookmarkFindsTheSameRowAgainAndSavesThePendingOne) {

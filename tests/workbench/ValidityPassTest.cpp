@@ -98,6 +98,15 @@ TEST_F(ValidityPassTest, TheRecordCurrentBeforeThePassIsCurrentAfterItWithItsExp
     Run("M");
     EXPECT_EQ(Set().AbsolutePosition(), 4);
     EXPECT_EQ(main_->lblExplanation->Caption(), "Original List Date after Eff App Dt; ");
+    // The explanation is of the record as the pass left it, its blanks filled in.
+    Set().setAbsolutePosition(7); // G NULL CURRENT
+    Set().Fields("LASTLISTPRICE") = vb::Variant::Null();
+    Set().Update();
+    main_->adoLedgerly_MoveComplete();
+    EXPECT_EQ(main_->lblExplanation->Caption(), "Curr List Price missing; ");
+    Run("M");
+    EXPECT_EQ(Set().AbsolutePosition(), 7);
+    EXPECT_EQ(main_->lblExplanation->Caption(), "");
     // A pass that starts past the last record leaves it there.
     Set().MoveLast();
     Set().MoveNext();
