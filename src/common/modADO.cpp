@@ -3,6 +3,7 @@
 #include "ErrReport.h"
 #include "modCommon.h"
 #include "modDate.h"
+#include "PerDateMemo.h"
 #include "platform/Connection.h"
 #include "platform/DataControl.h"
 #include "platform/Recordset.h"
@@ -32,6 +33,17 @@ QString ColumnConnection(const QString& path) {
 
 vb::Date EmptyDate() {
     return vb::Date::FromYMD(1900, 1, 1);
+}
+
+// A field's date as ConvDate reads its text, but keeping a time of day.
+vb::Date DateOfText(const QString& fieldText) {
+    const QString text = Trim(fieldText);
+    return IsDate(text) ? vb::CDate(text) : EmptyDate();
+}
+
+vb::Date DateThroughText(const vb::Variant& stored) {
+    static PerDateMemo<vb::Date> readings;
+    return readings.Get(stored.DateValue().Serial(), [&] { return DateOfText(stored.Text()); });
 }
 
 // The control's record set; one that is not open is an object not set (91).
@@ -131,9 +143,11 @@ vb::Date adogetfieldDate(vb::DataControl& control, const QString& fieldName) {
                 result = EmptyDate();
                 return;
             }
-            const QString text = Trim(value.Text());
-            // The date as ConvDate reads it, with the time of day that ConvDate drops.
-            result = IsDate(text) ? vb::CDate(text) : EmptyDate();
+            if (value.type() == vb::Variant::Type::Date) {
+                result = DateThroughText(value);
+                return;
+            }
+            result = DateOfText(value.Text());
         });
     });
     return result;

@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include <utility>
+
 #include "Control.h"
 #include "DialogScript.h"
 #include "KeyCodes.h"
@@ -10,6 +12,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <utility>
 
 namespace vb {
 
@@ -62,10 +65,13 @@ void Form::setLeft(double twips) {
 void Form::setWidth(double twips) {
     const int frame = frameGeometry().width() - geometry().width();
     resize(std::max(1, TwipsToPixels(twips) - frame), geometry().height());
+    // The border is known only once the window is shown: the size is set again then.
+    if (!isVisible()) outerWidth_ = twips;
 }
 void Form::setHeight(double twips) {
     const int frame = frameGeometry().height() - geometry().height();
     resize(geometry().width(), std::max(1, TwipsToPixels(twips) - frame));
+    if (!isVisible()) outerHeight_ = twips;
 }
 
 QList<Control*> Form::Controls() const {
@@ -183,7 +189,13 @@ void Form::NoteActivated() {
 
 bool Form::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && loaded_) NoteActivated();
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Show) {
+        // A whole-window size set while hidden, now that the border is known.
+        if (outerWidth_ > 0) setWidth(std::exchange(outerWidth_, 0.0));
+        if (outerHeight_ > 0) setHeight(std::exchange(outerHeight_, 0.0));
+    }
+    return handled;
 }
 
 void Form::closeEvent(QCloseEvent* event) {

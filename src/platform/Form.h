@@ -96,6 +96,9 @@ private:
     bool loaded_ = false;
     bool unloading_ = false;
     bool keyPreview_ = false;
+    // A whole-window width and height (twips) set before the window was shown.
+    double outerWidth_ = 0;
+    double outerHeight_ = 0;
 };
 
 // The registry of loaded windows, in the order they were loaded.

@@ -119,6 +119,10 @@ Date Date::AddDays(int days) const {
     return Date(SerialOf(DayNumber(serial_) + days, SecondsOfDay(serial_)));
 }
 
+int DaysFrom(const Date& from, const Date& to) {
+    return static_cast<int>(to.DateOnly().Serial() - from.DateOnly().Serial());
+}
+
 QDate Date::ToQDate() const {
     return QDate::fromJulianDay(EpochJulianDay() + DayNumber(serial_));
 }

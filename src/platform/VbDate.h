@@ -67,6 +67,10 @@ bool TryParseDate(const QString& text, Date& out);
 // The date of a text as TryParseDate reads it; 13 (type mismatch) when it is not a date.
 Date CDate(const QString& text);
 
+// DateDiff in days: the calendar days from one date to another (midnights
+// crossed), negative when `to` lies before `from`; times of day do not count.
+int DaysFrom(const Date& from, const Date& to);
+
 // A date through a Format pattern. Tokens, without regard to case: d, dd
 // (day), ddd, dddd (weekday name), ddddd (short date), m, mm (month, or
 // minutes right after an hour or before seconds), mmm, mmmm (month name), y

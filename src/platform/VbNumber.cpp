@@ -36,8 +36,17 @@ std::optional<QByteArray> PlainNumber(const QString& text) {
     QByteArray plain;
     while (i < n && IsBlank(text[i]))
         ++i;
+    // One currency sign may stand before or after the sign ("$1,000", "-$5", "$-5").
+    bool currency = false;
+    const auto skipCurrency = [&] {
+        if (currency || i >= n || text[i] != QLatin1Char('$')) return;
+        currency = true;
+        ++i;
+    };
+    skipCurrency();
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
         plain += static_cast<char>(text[i++].unicode());
+    skipCurrency();
 
     int digits = 0;
     while (i < n) {

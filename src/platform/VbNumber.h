@@ -7,7 +7,8 @@
 
 namespace vb {
 
-// Whether a text reads as a number: an optional sign, digits with ","
+// Whether a text reads as a number: an optional sign and an optional "$"
+// (in either order), digits with ","
 // between digits of the whole part, one ".", an optional exponent (E or D,
 // an optional sign, digits), and blanks around it. "", "." and "-" are not numbers.
 bool IsNumeric(const QString& text);

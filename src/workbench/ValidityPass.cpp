@@ -12,6 +12,7 @@
 #include "platform/Recordset.h"
 #include "platform/TabControl.h"
 #include "platform/VbNumber.h"
+#include "RecordPlace.h"
 #include "Validity.h"
 
 #include <QApplication>
@@ -112,33 +113,6 @@ void CountValid() {
     if (ValidCount < INT16_MAX) ++ValidCount;
 }
 
-// Where the walk found the record set, so that it can go back there.
-struct Position {
-    bool onRow = false;
-    bool beforeFirst = false;
-    qint64 bookmark = 0;
-};
-
-Position Remember(vb::Recordset& set) {
-    Position position;
-    position.onRow = set.CurrentIndex() >= 0;
-    if (position.onRow)
-        position.bookmark = set.Bookmark();
-    else
-        position.beforeFirst = set.Bof() && !set.Eof();
-    return position;
-}
-
-void Restore(vb::Recordset& set, const Position& position) {
-    if (position.onRow) {
-        set.setBookmark(position.bookmark);
-    } else if (position.beforeFirst) {
-        set.MoveFirst();
-        set.MovePrevious();
-    }
-    // Otherwise it was past the last record, where the walk ended.
-}
-
 } // namespace
 
 void CheckValidity(QString& mode, bool& wholeTable) {
@@ -163,13 +137,13 @@ void CheckValidity(QString& mode, bool& wholeTable) {
         // Each record is saved as the walk moves off it; one transaction holds them all.
         const vb::RecordsetWriteBatch batch(set);
         const frmMain::ExplanationHold hold(main);
-        const Position position = Remember(set);
+        const RecordPlace place = RecordPlace::Remember(set);
         set.MoveFirst();
         while (!set.Eof()) {
             if (CheckRecord(control, validMark, keepUserMarks) != InvalidCode) CountValid();
             set.MoveNext();
         }
-        Restore(set, position);
+        place.Restore(set);
     }
     // The record the walk came back to, as its marks now stand.
     main.adoLedgerly_MoveComplete();

@@ -5,13 +5,12 @@
 #include "common/modADO.h"
 #include "common/modCommon.h"
 #include "common/modDate.h"
+#include "common/PerDateMemo.h"
 #include "Globals.h"
 #include "ListingRecord.h"
 #include "platform/DataControl.h"
 #include "platform/VbNumber.h"
 #include "Validity.h"
-
-#include <QHash>
 
 namespace {
 
@@ -31,16 +30,10 @@ ListingDate ReadDate(vb::DataControl& control, const QString& fieldName) {
     if (stored.IsNull()) return ListingDate{};
     if (stored.type() != vb::Variant::Type::Date) return ReadDateThroughText(control, fieldName);
 
-    // The reading depends on the stored date alone, and a Ledgerly repeats the
-    // same few thousand dates, so each is put through its text once.
-    static QHash<double, ListingDate> readings;
-    const double serial = stored.DateValue().Serial();
-    const auto known = readings.constFind(serial);
-    if (known != readings.constEnd()) return *known;
-    const ListingDate date = ReadDateThroughText(control, fieldName);
-    if (readings.size() >= 100000) readings.clear();
-    readings.insert(serial, date);
-    return date;
+    // The reading depends on the stored date alone.
+    static PerDateMemo<ListingDate> readings;
+    return readings.Get(stored.DateValue().Serial(),
+                        [&] { return ReadDateThroughText(control, fieldName); });
 }
 
 ListingPrice ReadPrice(vb::DataControl& control, const QString& fieldName) {

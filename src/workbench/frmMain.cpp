@@ -81,6 +81,10 @@ void frmMain::BuildRecordTab(QWidget* page) {
     cmdChkValidity->hide();
     cmdExit2 = new vb::CommandButton(page, QStringLiteral("cmdExit2"), QStringLiteral("E&xit"));
     vb::PlaceTwips(cmdExit2, 13560, 420, 1200, 420);
+    txtCalculate =
+        new vb::CommandButton(page, QStringLiteral("txtCalculate"), QStringLiteral("&Calculate"));
+    vb::PlaceTwips(txtCalculate, 12180, Unreachable, 1200, 420);
+    txtCalculate->hide();
 
     tdbgData = new vb::DataGrid(page, QStringLiteral("tdbgData"));
     vb::PlaceTwips(tdbgData, 120, 1080, 11900, 7200);
@@ -160,11 +164,7 @@ void frmMain::BuildEffectiveDate(QWidget* page) {
 }
 
 void frmMain::BuildCalculationTab(QWidget* page) {
-    lblCalculations =
-        new vb::Label(page, QStringLiteral("lblCalculations"),
-                      QStringLiteral("The market-conditions figures are not available "
-                                     "in this version of Tarnwick yet."));
-    vb::PlaceTwips(lblCalculations, 240, 240, 9000, 600);
+    BuildResultsPanel(page);
     cmdPrintCalc =
         new vb::CommandButton(page, QStringLiteral("cmdPrintCalc"), QStringLiteral("Print"));
     vb::PlaceTwips(cmdPrintCalc, 240, 7800, 1200, 420);
@@ -262,6 +262,7 @@ void frmMain::WireEvents() {
     OnEvent(cmdDelete, &vb::CommandButton::Click, this, [this] { cmdDelete_Click(); });
     OnEvent(cmdExit2, &vb::CommandButton::Click, this, [this] { cmdExit2_Click(); });
     OnEvent(cmdChkValidity, &vb::CommandButton::Click, this, [this] { cmdChkValidity_Click(); });
+    OnEvent(txtCalculate, &vb::CommandButton::Click, this, [this] { txtCalculate_Click(); });
     connect(tdgViewer, &vb::TabControl::Click, this,
             [this](int previousTab) { vb::Dispatch([&] { tdgViewer_Click(previousTab); }); });
     // The hidden tab buttons: back to the records, and out.

@@ -10,12 +10,17 @@
 //   frmMainRecords.cpp   the grid and the record commands
 //   frmMainEffectiveDate.cpp  the effective appraisal date
 //   frmMainValidity.cpp  the validity pass's button and the invalid-record explanation
+//   frmMainTally.cpp     the period tally into the data results viewer
+//   frmMainResults.cpp   the results panel with the 1004MC figures
 //   frmMainTestAids.cpp  the hidden developer aids
 //   frmMainSchema.cpp    the listing table and its upgrade
 
 #include "platform/CommonDialog.h"
 #include "platform/Form.h"
+#include "platform/VbDate.h"
 
+#include <array>
+#include <cstdint>
 #include <QDate>
 #include <QVector>
 
@@ -58,15 +63,28 @@ public:
     vb::CommandButton* cmdChkValidity;
     vb::DataGrid* tdbgData;
     vb::Frame* fraBaseDate;
-    vb::TextBox* txtBaseDate;   // the effective appraisal date
-    vb::Image* imaBaseDateCal;  // its calendar icon
-    vb::ComboBox* cboBaseDate;  // hidden: today and the report's effective date
-    vb::Label* lblExplanation;  // why the current record is invalid
-    vb::Label* lblCalculations; // the calculation tab's placeholder until its panel is built
+    vb::TextBox* txtBaseDate;        // the effective appraisal date
+    vb::Image* imaBaseDateCal;       // its calendar icon
+    vb::ComboBox* cboBaseDate;       // hidden: today and the report's effective date
+    vb::Label* lblExplanation;       // why the current record is invalid
+    vb::CommandButton* txtCalculate; // hidden "&Calculate": selects the calculation tab
     vb::CommandButton* cmdPrintCalc;
     vb::CommandButton* cmdBack;     // hidden
     vb::CommandButton* cmdExit1;    // hidden, below the calculation tab
     vb::CommandButton* PushButton1; // "E&xit"
+
+    // The results panel: one cell per analysis period (0 prior 7-12 months,
+    // 1 prior 4-6 months, 2 current 3 months) in each row.
+    using PeriodCells = std::array<vb::TextBox*, 3>;
+    PeriodCells txtTotalC;            // sales in the period
+    PeriodCells txtAveCPrice;         // absorption rate: sales a month
+    PeriodCells txtTotalL;            // listings on the market in the period
+    PeriodCells txtTotalPerAveCPrice; // months of housing supply
+    PeriodCells txtMedianCPrice;      // median sale price, with thousands separators
+    PeriodCells txtMedianCDOM;        // median days on market of the sales
+    PeriodCells txtMedianLPrice;      // median last list price of the sales
+    PeriodCells txtMedianLDOM;        // median days on market of the listings
+    PeriodCells txtMedianLPDivSP;     // median sale price / median list price
 
     // Hidden holders of the appraisal link.
     vb::Frame* Frame4;
@@ -167,6 +185,39 @@ public:
         frmMain& main_;
     };
 
+    // ---- The period tally (frmMainTally.cpp) ----
+
+    // Fills the viewer's eighteen lists from the records marked "1" or "3"
+    // and works out each list's statistics; the record current before stays current.
+    void BuildPeriodLists();
+    // Empties every list and statistic box of the viewer.
+    void ClearDataViewer();
+    // Adds the current record's values for the period of the day offset (0,
+    // 91 or 182) to the lists of that period.
+    void AddRecordToPeriod(int16_t offset, vb::ListBox& listingDays, vb::ListBox& listingPrices,
+                           vb::ListBox& saleDays, vb::ListBox& salePrices,
+                           vb::ListBox& salesListPrices);
+    // The current record's list price during the period, as plain digits.
+    void ListPriceInEffect(const vb::Date& first, const vb::Date& last, QString& price);
+    // Whether a's day lies at least one day after (or before) b's.
+    static bool IsDateAfter(const vb::Date& a, const vb::Date& b);
+    static bool IsDateBefore(const vb::Date& a, const vb::Date& b);
+    // The statistics of each of the viewer's lists.
+    void ComputeListStatistics();
+
+    // ---- The results panel (frmMainResults.cpp) ----
+
+    // Recomputes every figure of the panel through the period tally.
+    void DoCalculations();
+    // Empty cells of every row but the ratio become "0".
+    void FillWithZeroes();
+    // The median list price cells take the median of the sales' list prices.
+    void AdjustMedianComparableList();
+    // Absorption rate and months of supply of the period, from its counts.
+    void txtTotalC_Change(int index);
+    void txtTotalL_Change(int index);
+    void txtCalculate_Click();
+
     // ---- Developer aids (frmMainTestAids.cpp) ----
 
     void AddTestRecords(vb::DataControl& control, const QString& count, const QString& start);
@@ -212,6 +263,8 @@ private:
     void BuildRecordTab(QWidget* page);
     void BuildEffectiveDate(QWidget* page);
     void BuildCalculationTab(QWidget* page);
+    // frmMainResults.cpp: the two frames of the results panel.
+    void BuildResultsPanel(QWidget* page);
     void BuildHiddenAids();
     void WireEvents();
 

@@ -2,6 +2,7 @@
 #include "FailureReport.h"
 #include "frmMain.h"
 #include "Globals.h"
+#include "link/MainWindowLink.h"
 #include "MainRecords.h"
 #include "NotAvailable.h"
 #include "Validity.h"
@@ -232,9 +233,12 @@ void frmMain::cmdExit2_Click() {
     UnloadAllForms();
 }
 
-void frmMain::tdgViewer_Click([[maybe_unused]] int previousTab) {
-    // Every click hides the "Data sent to report" notice of the transfer
-    // buttons, and leaving the record tab (previousTab 0) for the figures
-    // computes them. Neither the notice nor the figures are built yet; the
-    // calculation tab says so in its own label.
+void frmMain::tdgViewer_Click(int previousTab) {
+    // Leaving the records for a later tab computes the figures; any other
+    // click (the tab already shown, or back to the records) computes nothing.
+    // (Every click also hides the "Data sent to report" notice of the
+    // transfer buttons, which come with the transfers.)
+    if (previousTab != 0 || tdgViewer->Tab() <= 0) return;
+    DoCalculations();
+    RefreshTransferState();
 }

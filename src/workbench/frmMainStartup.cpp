@@ -1,5 +1,6 @@
 // frmMain: start-up, activation, menus and shut-down.
 
+#include "frmDataViewer.h"
 #include "frmMain.h"
 
 #include "common/modCommon.h"
@@ -64,7 +65,7 @@ void frmMain::RunStartup() {
     if (skin.LoadSkin(vb::Skin::ProgramSkinFile())) skin.ApplyWindow(this);
     FormTopLeft(*this);
     if (vb::App::Command().toUpper().startsWith(QLatin1String("/V")))
-        NotAvailableYet(QStringLiteral("The data results viewer"));
+        vb::Forms::Get<frmDataViewer>().Show(vb::vbModeless);
     ReadGlobals();
     const QString storedFolder = CurrDataDir;
     const QString storedLedgerly = CurrLedgerly;
@@ -205,6 +206,11 @@ void frmMain::Form_Unload(int& cancel) {
                  CurrDataDir);
         INIWrite(IniFile, QStringLiteral("DIRECTORIES"), QStringLiteral("CURRLEDGERLY"),
                  CurrLedgerly);
+        // Referring to the viewer loads it when it is not loaded yet, as the
+        // platform did: its placement is recorded either way.
+        frmDataViewer& viewer = vb::Forms::Get<frmDataViewer>();
+        SaveFormPosition(viewer);
+        viewer.Unload();
         SaveFormPosition(*this);
     } catch (const vb::VbError&) {
         // Saving failed: the window still goes, its placement unrecorded.

@@ -12,12 +12,13 @@ using tarnwick::test::ErrorOf;
 namespace {
 
 TEST(VbNumber, IsNumericAcceptsSignedDecimalsWithSeparatorsAndBlanks) {
-    for (const char* text : {"0", "12", "-5", "+5", "  12.5  ", "1.", ".5", "-.5", "1,234",
-                             "1,234,567.25", "1,2", "1E5", "2.5e-3", "1D2"})
-        EXPECT_TRUE(vb::IsNumeric(QString::fromLatin1(text))) << text;
     for (const char* text :
-         {"",   " ",  ".",    "-",     "+",     "-.", "1.2.3", "12-3", "1-", "--1",
-          ",1", "1,", "1,,2", "1.2,3", "12abc", "$5", "1 2",   "E5",   "1E", "1,234.5,6"})
+         {"0", "12", "-5", "+5", "  12.5  ", "1.", ".5", "-.5", "1,234", "1,234,567.25", "1,2",
+          "1E5", "2.5e-3", "1D2", "$5", "$1,000", "-$5", "$-5"})
+        EXPECT_TRUE(vb::IsNumeric(QString::fromLatin1(text))) << text;
+    for (const char* text : {"",    " ",   ".",  "-",         "+",    "-.",    "1.2.3", "12-3",
+                             "1-",  "--1", ",1", "1,",        "1,,2", "1.2,3", "12abc", "$",
+                             "1 2", "E5",  "1E", "1,234.5,6", "5$",   "$$5",   "$-$5"})
         EXPECT_FALSE(vb::IsNumeric(QString::fromLatin1(text))) << text;
 }
 
@@ -25,6 +26,8 @@ TEST(VbNumber, CDblReadsNumbersAndRaisesTypeMismatchOrOverflow) {
     EXPECT_EQ(vb::CDbl(QStringLiteral(" 1,234.50 ")), 1234.5);
     EXPECT_EQ(vb::CDbl(QStringLiteral("-0.25")), -0.25);
     EXPECT_EQ(vb::CDbl(QStringLiteral("1.5E3")), 1500);
+    EXPECT_EQ(vb::CDbl(QStringLiteral("$1,000")), 1000);
+    EXPECT_EQ(vb::CDbl(QStringLiteral("-$5")), -5);
     EXPECT_EQ(ErrorOf([] { vb::CDbl(QStringLiteral("12abc")); }), vb::ErrNo::TypeMismatch);
     EXPECT_EQ(ErrorOf([] { vb::CDbl(QString()); }), vb::ErrNo::TypeMismatch);
     EXPECT_EQ(ErrorOf([] { vb::CDbl(QStringLiteral("1E400")); }), vb::ErrNo::Overflow);

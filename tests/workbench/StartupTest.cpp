@@ -15,7 +15,9 @@
 #include "platform/Runtime.h"
 #include "platform/TabControl.h"
 #include "platform/TextBox.h"
+#include "platform/Twips.h"
 #include "support/OpeningScreen.h"
+#include "workbench/frmDataViewer.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
@@ -185,7 +187,7 @@ TEST_F(StartupTest, TheSwitchFWithAMissingFileShowsTheOpeningScreen) {
     EXPECT_EQ(CurrLedgerly, "KVT.MDB") << "as read from KVT.INI";
 }
 
-TEST_F(StartupTest, TheSwitchVAtTheStartSaysTheViewerIsNotThereYet) {
+TEST_F(StartupTest, TheSwitchVAtTheStartShowsTheViewerAtTheTopLeftBesideTheMainWindow) {
     MakeLedgerly(Mine, 0);
     const struct {
         const char* commandLine;
@@ -197,10 +199,17 @@ TEST_F(StartupTest, TheSwitchVAtTheStartSaysTheViewerIsNotThereYet) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.commandLine);
         DialogScript::Reset();
-        if (test.viewer) DialogScript::Answer(vb::vbOK, "The data results viewer is not available");
         DialogScript::CancelFile();
         Start({test.commandLine});
-        EXPECT_EQ(Boxes().size(), test.viewer ? 1 : 0);
+        const frmDataViewer* viewer = vb::Forms::Find<frmDataViewer>();
+        ASSERT_EQ(viewer != nullptr && viewer->isVisible(), test.viewer);
+        if (test.viewer) {
+            EXPECT_EQ(viewer->Caption(), "Data Results Viewer");
+            EXPECT_EQ(viewer->Top(), 0);
+            EXPECT_EQ(viewer->Left(), 0);
+            EXPECT_NEAR(viewer->Width(), 17375, vb::TwipsPerPixel) << "to the pixel";
+        }
+        EXPECT_TRUE(Boxes().isEmpty());
         EndRun();
     }
 }

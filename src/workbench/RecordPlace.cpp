@@ -1,0 +1,23 @@
+#include "RecordPlace.h"
+
+#include "platform/Recordset.h"
+
+RecordPlace RecordPlace::Remember(vb::Recordset& set) {
+    RecordPlace place;
+    place.onRow_ = set.CurrentIndex() >= 0;
+    if (place.onRow_)
+        place.bookmark_ = set.Bookmark();
+    else
+        place.beforeFirst_ = set.Bof() && !set.Eof();
+    return place;
+}
+
+void RecordPlace::Restore(vb::Recordset& set) const {
+    if (onRow_) {
+        set.setBookmark(bookmark_);
+    } else if (beforeFirst_) {
+        set.MoveFirst();
+        set.MovePrevious();
+    }
+    // Otherwise it was past the last record, where a walk ends.
+}
