@@ -49,6 +49,7 @@ namespace {
 // A working install with the large Ledgerly, laid out once.
 struct Drive {
     QTemporaryDir folder;
+    QString schema;
 
     Drive() {
         qputenv("TARNWICK_DRIVE_C", folder.path().toUtf8());
@@ -71,16 +72,62 @@ struct Drive {
                              .filePath(QStringLiteral("../../data/newdata.sql")));
         if (!schemaFile.open(QIODevice::ReadOnly))
             qFatal("no schema at %s", qPrintable(schemaFile.fileName()));
-        const QString schema = QString::fromUtf8(schemaFile.readAll());
+        schema = QString::fromUtf8(schemaFile.readAll());
         MakeDatabase(root.filePath(QStringLiteral("KVT/newdata.mdb")), schema, 0);
         MakeDatabase(root.filePath(QStringLiteral("KVT/DATA/BIG.MDB")), schema, RowCount);
     }
 };
 
+Drive& TheDrive() {
+    static Drive drive;
+    return drive;
+}
+
+// Row i's listing state is i % 4: 0 sold, 1 active, 2 under contract, 3
+// cancelled. Every date lies before 6/15/2024 and after the original list
+// date, and every sale within the year, so the validity pass keeps each mark.
+void MakeValidLedgerly(const QString& host, const QString& schema, int rows) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(host).constData(), &db);
+    Exec(db, schema);
+    Exec(db, QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
+                 "d(i, state, listed) AS (SELECT i, i % 4, date('2024-06-15', '-' || "
+                 "CASE i % 4 WHEN 0 THEN 30 + i % 300 WHEN 1 THEN i % 360 ELSE 40 + i % 300 END "
+                 "|| ' day') FROM n) "
+                 "INSERT INTO COMPS (CENTRALKEY, ADDRESS, CITY, ST, ZIP, SELLINGPR, SALEDATE, "
+                 "ORIGLISTPRICE, ORIGLISTDATE, LASTLISTPRICE, LASTLISTDATE, CONTRACTDATE, "
+                 "LISTCANCELDATE, SELECTED) "
+                 "SELECT (i % 9973) || ' OAK ST UNIT ' || i, (i % 9973) || ' Oak St', "
+                 "'Springfield', 'IL', '62701', "
+                 "CASE state WHEN 0 THEN 145000 + (i * 37) % 200000 END, "
+                 "CASE state WHEN 0 THEN date(listed, '+' || (i % 30) || ' day') "
+                 "ELSE '1900-01-01' END, "
+                 "150000 + (i * 37) % 200000, listed, 148000 + (i * 37) % 200000, listed, "
+                 "CASE state WHEN 2 THEN date(listed, '+' || (i % 40) || ' day') "
+                 "ELSE '1900-01-01' END, "
+                 "CASE state WHEN 3 THEN date(listed, '+' || (i % 40) || ' day') "
+                 "ELSE '1900-01-01' END, "
+                 "CASE i % 2 WHEN 0 THEN '1' ELSE '3' END "
+                 "FROM d;")
+                 .arg(rows - 1));
+    sqlite3_close(db);
+}
+
 } // namespace
 
 void LayOutLargeDrive() {
-    static Drive drive;
+    TheDrive();
+}
+
+void LayOutValidLedgerly() {
+    static const bool made = [] {
+        Drive& drive = TheDrive();
+        MakeValidLedgerly(QDir(drive.folder.path()).filePath(QStringLiteral("KVT/DATA/VALID.MDB")),
+                          drive.schema, RowCount);
+        return true;
+    }();
+    (void)made;
 }
 
 void ScriptTheStart() {

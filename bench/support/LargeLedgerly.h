@@ -14,6 +14,12 @@ void MakeDatabase(const QString& host, const QString& schema, int rows);
 // Lays out the drive (settings, template, C:\KVT\DATA\BIG.MDB) on first use.
 void LayOutLargeDrive();
 
+// Adds C:\KVT\DATA\VALID.MDB to that drive on first use: RowCount listings
+// that all pass the validity rules at 6/15/2024, a quarter each sold, active,
+// under contract and cancelled, spread over the year before, marked "1" and "3".
+void LayOutValidLedgerly();
+inline constexpr char ValidLedgerly[] = "C:\\KVT\\DATA\\VALID.MDB";
+
 // The user's answers: "Go!", the large Ledgerly, and OK to the advice it brings.
 void ScriptTheStart();
 

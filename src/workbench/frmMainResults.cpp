@@ -41,7 +41,9 @@ vb::Frame* BuildPanelFrame(frmMain& main, QWidget* page, const QString& name,
         auto* heading = new vb::Label(frame, QStringLiteral("lblPeriodHeading"),
                                       QString::fromLatin1(ColumnHeadings[p]));
         heading->setAlignment(Qt::AlignCenter);
-        vb::PlaceTwips(heading, ColumnLefts[p], 360, CellWidth, 300);
+        // Two lines where the heading does not fit on one.
+        heading->setWordWrap(true);
+        vb::PlaceTwips(heading, ColumnLefts[p], 200, CellWidth, 500);
     }
     const QFont captionFont(QStringLiteral("Arial"));
     const QFont cellFont(QStringLiteral("Times New Roman"));
