@@ -8,7 +8,10 @@
 #include "platform/MsgBox.h"
 #include "platform/VbNumber.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,6 +104,29 @@ void LstInsertSorted(vb::ListBox& list, const QString& value) {
         InsertByScan(list, value, trimmed);
 }
 
+void LstInsertSortedAll(vb::ListBox& list, const QStringList& values) {
+    const bool allNumbers = std::all_of(values.cbegin(), values.cend(),
+                                        [](const QString& value) { return vb::IsNumeric(value); });
+    if (list.ListCount() > 0 || !allNumbers) {
+        for (const QString& value : values)
+            LstInsertSorted(list, value);
+        return;
+    }
+    std::vector<std::pair<double, QString>> entries;
+    entries.reserve(static_cast<size_t>(values.size()));
+    for (const QString& value : values) {
+        const QString trimmed = Trim(value);
+        entries.emplace_back(vb::CDbl(trimmed), trimmed);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList sorted;
+    sorted.reserve(values.size());
+    for (auto& entry : entries)
+        sorted.append(std::move(entry.second));
+    list.AddItems(sorted);
+}
+
 QString LstMedian(vb::ListBox& list) {
     const int count = list.ListCount();
     if (count == 0) return QStringLiteral("0");
@@ -119,6 +145,11 @@ double LstSum(vb::ListBox& list) {
     double sum = 0;
     const int count = list.ListCount();
     for (int i = 0; i < count; ++i) {
+        // The list keeps the number of each numeric item.
+        if (const std::optional<double> number = list.ItemNumber(i)) {
+            sum += *number;
+            continue;
+        }
         const QString item = list.List(i);
         if (vb::IsNumeric(item))
             sum += vb::CDbl(item);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <QString>
+#include <QStringList>
 
 namespace vb {
 class ListBox;
@@ -27,6 +28,11 @@ void LstFillFromINI(vb::ListControl& list, const QString& file, const QString& s
 // Inserts the trimmed value in ascending order, after any items equal to it.
 // Two numeric texts compare by their numbers, anything else by character codes.
 void LstInsertSorted(vb::ListBox& list, const QString& value);
+
+// The values inserted one after the other with LstInsertSorted, in one go:
+// numbers going into an empty list are sorted at once (equal ones keeping
+// their order), which leaves the list as the single insertions would.
+void LstInsertSortedAll(vb::ListBox& list, const QStringList& values);
 
 // The middle item of a sorted list; of an even count of numbers the lower
 // integer half of the two middle numbers' sum; "0" for an empty list.

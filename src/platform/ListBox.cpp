@@ -64,6 +64,15 @@ void ListBox::AddItem(const QString& item, int index) {
         insertItem(index, item);
 }
 
+void ListBox::AddItems(const QStringList& items) {
+    if (sorted_) {
+        for (const QString& item : items)
+            AddItem(item);
+        return;
+    }
+    addItems(items);
+}
+
 void ListBox::RemoveItem(int index) {
     if (index < 0 || index >= count()) Raise(ErrNo::InvalidArgument);
     delete takeItem(index);

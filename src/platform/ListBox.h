@@ -25,6 +25,9 @@ public:
     QWidget* Widget() override { return this; }
 
     void AddItem(const QString& item, int index = -1) override;
+    // Adds the items after the last one in a single insertion (each where
+    // AddItem would put it, in a sorted list).
+    void AddItems(const QStringList& items);
     void RemoveItem(int index) override;
     void Clear() override { clear(); }
     QString List(int index) const override;

@@ -4,6 +4,7 @@
 
 #include "VbError.h"
 
+#include <chrono>
 #include <cmath>
 #include <QList>
 #include <QRegularExpression>
@@ -81,7 +82,17 @@ Date Date::FromQDateTime(const QDateTime& dateTime) {
 }
 
 Date Date::Today() {
-    return FromQDate(QDate::currentDate());
+    // The local date reads the time zone each time it is asked for; the day
+    // is asked for often (every blank-date test of a tally), so it is kept for a second.
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point askedAt;
+    static QDate today;
+    const Clock::time_point now = Clock::now();
+    if (!today.isValid() || now - askedAt >= std::chrono::seconds(1)) {
+        today = QDate::currentDate();
+        askedAt = now;
+    }
+    return FromQDate(today);
 }
 
 Date Date::Now() {

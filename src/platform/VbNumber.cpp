@@ -120,6 +120,9 @@ Decimal ToDecimal(double magnitude) {
 
 // The general form shared by Str and CStr, without a sign.
 QString GeneralForm(double magnitude, bool zeroBeforePoint) {
+    // A whole number of at most 15 digits is its digits (prices and counts mostly are).
+    if (magnitude < 1e15 && magnitude == std::trunc(magnitude))
+        return QString::number(static_cast<qint64>(magnitude));
     const Decimal d = ToDecimal(magnitude);
     if (d.digits.isEmpty()) return QStringLiteral("0");
     const int n = static_cast<int>(d.digits.size());

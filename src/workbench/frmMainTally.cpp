@@ -66,26 +66,22 @@ QString PriceInEffect(const TallyRecord& r, const AnalysisPeriod& period,
     return PriceText(r.origListPrice);
 }
 
-// The lists of one period.
-struct PeriodLists {
-    vb::ListBox& listingDays;
-    vb::ListBox& listingPrices;
-    vb::ListBox& saleDays;
-    vb::ListBox& salePrices;
-    vb::ListBox& salesListPrices;
+// The values one period adds to its lists, in the order they come.
+struct PeriodValues {
+    QStringList listingDays, listingPrices, saleDays, salePrices, salesListPrices;
 };
 
 // What one record adds to one period. `base` is the effective date the
 // periods are measured from, `effective` the one the list price's year is.
 void AddToPeriod(const TallyRecord& r, const vb::Date& base, int16_t offset,
-                 const vb::Date& effective, const PeriodLists& lists) {
+                 const vb::Date& effective, PeriodValues& values) {
     const AnalysisPeriod period = PeriodOfOffset(base, offset);
     const vb::Date& lo = period.first;
     const vb::Date& hi = period.last;
     // A listing on the market during the period: its days, and the price then.
     const auto addListing = [&](int days) {
-        LstInsertSorted(lists.listingDays, DaysText(days));
-        LstInsertSorted(lists.listingPrices, PriceInEffect(r, period, effective));
+        values.listingDays << DaysText(days);
+        values.listingPrices << PriceInEffect(r, period, effective);
     };
     // Days from the original list date to the day before the period's end,
     // plus one: the listing runs on past the period's end.
@@ -97,9 +93,9 @@ void AddToPeriod(const TallyRecord& r, const vb::Date& base, int16_t offset,
         if (IsBetween(lo, r.saleDate, hi)) {
             const int days = vb::DaysFrom(r.origListDate, r.saleDate);
             if (days < 0) break;
-            LstInsertSorted(lists.saleDays, DaysText(days + 1));
-            LstInsertSorted(lists.salePrices, PriceText(r.salePrice));
-            LstInsertSorted(lists.salesListPrices, PriceText(r.lastListPrice));
+            values.saleDays << DaysText(days + 1);
+            values.salePrices << PriceText(r.salePrice);
+            values.salesListPrices << PriceText(r.lastListPrice);
         } else if (frmMain::IsDateAfter(r.saleDate, lo.AddDays(-1))) {
             // Sold after the period: still listed during it.
             if (runsOnDays > 0) addListing(runsOnDays + 1);
@@ -129,6 +125,16 @@ void AddToPeriod(const TallyRecord& r, const vb::Date& base, int16_t offset,
     }
 }
 
+// A period's values into the viewer's lists of that period (list = 3 x kind + period).
+void FillPeriodLists(frmDataViewer& viewer, int period, const PeriodValues& values) {
+    const auto list = [&](int kind) -> vb::ListBox& { return *viewer.lstData[3 * kind + period]; };
+    LstInsertSortedAll(list(0), values.salePrices);
+    LstInsertSortedAll(list(1), values.saleDays);
+    LstInsertSortedAll(list(2), values.listingPrices);
+    LstInsertSortedAll(list(3), values.listingDays);
+    LstInsertSortedAll(list(5), values.salesListPrices);
+}
+
 // The effective date the periods are measured from: the date box's text.
 vb::Date TallyBaseDate(frmMain& main) {
     QString text = main.txtBaseDate->Text();
@@ -149,14 +155,10 @@ void frmMain::BuildPeriodLists() {
     vb::Recordset& set = adoLedgerly->recordset();
     if (set.RecordCount() <= 0) return;
 
-    frmDataViewer& viewer = vb::Forms::Get<frmDataViewer>();
-    const auto listsOf = [&](int period) {
-        const auto list = [&](int kind) -> vb::ListBox& {
-            return *viewer.lstData[3 * kind + period];
-        };
-        return PeriodLists{list(3), list(2), list(1), list(0), list(5)};
-    };
-    const PeriodLists current = listsOf(2), middle = listsOf(1), prior = listsOf(0);
+    // Each period's values are gathered over the walk and go into their
+    // sorted lists at the end, which leaves the lists as inserting them one
+    // by one would (nothing looks at the lists meanwhile).
+    PeriodValues periods[3];
     const vb::Date base = TallyBaseDate(*this);
     {
         const ExplanationHold hold(*this);
@@ -165,15 +167,19 @@ void frmMain::BuildPeriodLists() {
         while (!set.Eof()) {
             if (TakesPart(*adoLedgerly)) {
                 const TallyRecord record = ReadTallyRecord(*adoLedgerly);
-                AddToPeriod(record, base, 0, EffectiveDate, current);
-                AddToPeriod(record, base, 91, EffectiveDate, middle);
-                AddToPeriod(record, base, 182, EffectiveDate, prior);
+                for (const int period : {2, 1, 0})
+                    AddToPeriod(record, base, OffsetOfPeriod(period), EffectiveDate,
+                                periods[period]);
             }
             set.MoveNext();
         }
         place.Restore(set);
     }
     adoLedgerly_MoveComplete();
+
+    frmDataViewer& viewer = vb::Forms::Get<frmDataViewer>();
+    for (int period = 0; period < 3; ++period)
+        FillPeriodLists(viewer, period, periods[period]);
     ComputeListStatistics();
 }
 
@@ -191,8 +197,13 @@ void frmMain::ClearDataViewer() {
 void frmMain::AddRecordToPeriod(int16_t offset, vb::ListBox& listingDays,
                                 vb::ListBox& listingPrices, vb::ListBox& saleDays,
                                 vb::ListBox& salePrices, vb::ListBox& salesListPrices) {
-    AddToPeriod(ReadTallyRecord(*adoLedgerly), TallyBaseDate(*this), offset, EffectiveDate,
-                {listingDays, listingPrices, saleDays, salePrices, salesListPrices});
+    PeriodValues values;
+    AddToPeriod(ReadTallyRecord(*adoLedgerly), TallyBaseDate(*this), offset, EffectiveDate, values);
+    LstInsertSortedAll(listingDays, values.listingDays);
+    LstInsertSortedAll(listingPrices, values.listingPrices);
+    LstInsertSortedAll(saleDays, values.saleDays);
+    LstInsertSortedAll(salePrices, values.salePrices);
+    LstInsertSortedAll(salesListPrices, values.salesListPrices);
 }
 
 void frmMain::ListPriceInEffect(const vb::Date& first, const vb::Date& last, QString& price) {

@@ -86,22 +86,24 @@ TEST_F(LstTest, InsertSortedPlacesEachValueAfterItsEquals) {
     }
 }
 
+// Few distinct numbers, often written in different ways ("40", "40.0"), so
+// that equal values meet and their order shows; now and then a word.
+QString RandomListValue(QRandomGenerator& random) {
+    const int kind = random.bounded(20);
+    const int whole = random.bounded(-20, 60);
+    if (kind < 8) return QString::number(whole);
+    if (kind < 11) return QStringLiteral("%1.0").arg(whole);
+    if (kind < 13) return QStringLiteral("%1.5").arg(whole);
+    if (kind < 15) return QStringLiteral(" %1 ").arg(whole);
+    if (kind < 16) return QStringLiteral("1,0%1").arg(random.bounded(10, 20));
+    if (kind < 17) return QStringLiteral("10%1").arg(random.bounded(10, 20));
+    if (kind < 19) return QStringLiteral("+%1").arg(whole);
+    return QStringList{"abc", "Main St", "", "9x"}[random.bounded(4)];
+}
+
 TEST_F(LstTest, InsertSortedMatchesTheItemByItemScan) {
     QRandomGenerator random(1004);
-    // Few distinct numbers, often written in different ways ("40", "40.0"), so
-    // that equal values meet and their order shows.
-    const auto randomValue = [&random]() -> QString {
-        const int kind = random.bounded(20);
-        const int whole = random.bounded(-20, 60);
-        if (kind < 8) return QString::number(whole);
-        if (kind < 11) return QStringLiteral("%1.0").arg(whole);
-        if (kind < 13) return QStringLiteral("%1.5").arg(whole);
-        if (kind < 15) return QStringLiteral(" %1 ").arg(whole);
-        if (kind < 16) return QStringLiteral("1,0%1").arg(random.bounded(10, 20));
-        if (kind < 17) return QStringLiteral("10%1").arg(random.bounded(10, 20));
-        if (kind < 19) return QStringLiteral("+%1").arg(whole);
-        return QStringList{"abc", "Main St", "", "9x"}[random.bounded(4)];
-    };
+    const auto randomValue = [&random] { return RandomListValue(random); };
     for (int round = 0; round < 150; ++round) {
         QStringList expected;
         // Some lists start out of order, as a list filled without sorting would.
@@ -119,6 +121,38 @@ TEST_F(LstTest, InsertSortedMatchesTheItemByItemScan) {
             ASSERT_EQ(Items(list_), expected)
                 << "round " << round << ", inserting \"" << value.toStdString() << "\"";
         }
+    }
+}
+
+TEST_F(LstTest, InsertSortedAllLeavesTheListAsSingleInsertionsWould) {
+    QRandomGenerator random(2024);
+    for (int round = 0; round < 100; ++round) {
+        QStringList start;
+        if (round % 4 == 0)
+            for (int i = 0; i < 3; ++i)
+                start << QString::number(random.bounded(100));
+        QStringList values;
+        for (int i = 0; i < 60; ++i) {
+            QString value = RandomListValue(random);
+            while (round % 3 != 0 && !vb::IsNumeric(value))
+                value = RandomListValue(random);
+            values << value;
+        }
+        QStringList expected = start;
+        for (const QString& value : values)
+            ScanInsert(expected, value);
+        Fill(list_, start);
+        LstInsertSortedAll(list_, values);
+        ASSERT_EQ(Items(list_), expected) << "round " << round;
+        if (round % 3 == 0) continue; // words would each bring their message
+        // The sum reads the numbers the list keeps of its items.
+        EXPECT_EQ(vb::CStr(LstSum(list_)), vb::CStr([&] {
+                      double sum = 0;
+                      for (const QString& item : expected)
+                          if (vb::IsNumeric(item)) sum += vb::CDbl(item);
+                      return sum;
+                  }()))
+            << "round " << round;
     }
 }
 
