@@ -83,8 +83,9 @@ void AddToPeriod(const TallyRecord& r, const vb::Date& base, int16_t offset,
         values.listingDays << DaysText(days);
         values.listingPrices << PriceInEffect(r, period, effective);
     };
-    // Days from the original list date to the day before the period's end,
-    // plus one: the listing runs on past the period's end.
+    // A listing that runs on past the period's end (or, still active, began
+    // before it) counts the days from its list date to the period's last day:
+    // these days to the day before, plus one.
     const int runsOnDays = vb::DaysFrom(r.origListDate, hi.AddDays(-1));
 
     const int16_t status = ListingStatus(r.contractDate, r.cancelDate, r.saleDate);
