@@ -6,6 +6,7 @@
 #include "common/modCommon.h"
 #include "frmMain.h"
 #include "Globals.h"
+#include "Hourglass.h"
 #include "ListingRecord.h"
 #include "platform/DataControl.h"
 #include "platform/Form.h"
@@ -15,22 +16,11 @@
 #include "RecordPlace.h"
 #include "Validity.h"
 
-#include <QApplication>
-
 #include <utility>
 
 namespace {
 
 const QString InvalidCode = QStringLiteral("0");
-
-// The hourglass while the pass runs, put back however it ends.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 // The mark a valid record receives in each mode.
 QString MarkOfMode(const QString& mode) {

@@ -5,6 +5,7 @@
 
 #include "frmDataViewer.h"
 #include "frmMain.h"
+#include "Hourglass.h"
 
 #include "platform/Buttons.h"
 #include "platform/Label.h"
@@ -96,6 +97,7 @@ void frmMain::BuildResultsPanel(QWidget* page) {
 }
 
 void frmMain::DoCalculations() {
+    const Hourglass hourglass;
     FillWithZeroes();
     BuildPeriodLists();
     AdjustMedianComparableList();

@@ -4,6 +4,7 @@
 #include "common/modDate.h"
 #include "frmMain.h"
 #include "Globals.h"
+#include "Hourglass.h"
 #include "ListingRecord.h"
 #include "platform/Buttons.h"
 #include "platform/DataControl.h"
@@ -12,8 +13,6 @@
 #include "platform/Recordset.h"
 #include "platform/TabControl.h"
 #include "Validity.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -159,17 +158,11 @@ void frmMain::cmdChkValidity_Click() {
         vb::vbYesNoCancel | vb::vbExclamation, QStringLiteral("Warning - Large Database Detected"));
     if (answer != vb::vbYes) return;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Hourglass hourglass;
     tdgViewer->setTabEnabled(1, true);
     QString mode = QStringLiteral("M");
     bool wholeTable = true;
-    try {
-        CheckValidity(mode, wholeTable);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
+    CheckValidity(mode, wholeTable);
     ShowValidCount();
     cmdChkValidity->hide();
-    QApplication::restoreOverrideCursor();
 }

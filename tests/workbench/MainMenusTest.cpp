@@ -91,7 +91,7 @@ TEST_F(MainMenusTest, CheckForAppraisalSoftwareAsksNothingWhileTheAppraisalProgr
     EXPECT_EQ(main_->Caption(), "Tarnwick - Version 3.0.54   [Data Source: " + Mine + "]");
 }
 
-TEST_F(MainMenusTest, ExitUnloadsEveryWindowAndRemembersTheLedgerlyAndThePlacement) {
+TEST_F(MainMenusTest, ExitUnloadsEveryWindowAndRemembersTheLedgerlyAndThePlacements) {
     main_->mnuAbout->trigger();
     main_->setLeft(300);
     const double width = main_->Width();
@@ -106,6 +106,9 @@ TEST_F(MainMenusTest, ExitUnloadsEveryWindowAndRemembersTheLedgerlyAndThePlaceme
     EXPECT_EQ(Setting("FORMS", "FRMMAINWIDTH"), QString::number(width));
     EXPECT_EQ(Setting("FORMS", "FRMMAINHEIGHT"), QString::number(height));
     EXPECT_NE(Setting("FORMS", "FRMABOUTTOP"), "<absent>") << "the about box went first";
+    // The data results viewer's placement is recorded whether it was shown or not.
+    EXPECT_EQ(Setting("FORMS", "FRMDATAVIEWERTOP"), "0");
+    EXPECT_EQ(Setting("FORMS", "FRMDATAVIEWERLEFT"), "0");
     EXPECT_EQ(endCalls_, 0);
 }
 
