@@ -297,15 +297,17 @@ void ado::AdoAppendField(const QString& databasePath, QString& table, QString& f
             type = UTrim(type);
             vb::Connection connection;
             connection.Open(ColumnConnection(databasePath));
-            vb::Recordset statement;
-            statement.Open(connection.database(),
-                           QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, field, type));
-            if (!defaultValue.isEmpty())
-                statement.Open(connection.database(),
-                               QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3")
-                                   .arg(table, field, defaultValue));
+            AdoAppendField(*connection.database(), table, field, type, defaultValue);
         });
     });
+}
+
+void ado::AdoAppendField(vb::Database& database, const QString& table, const QString& field,
+                         const QString& type, const QString& defaultValue) {
+    database.Execute(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, field, type));
+    if (!defaultValue.isEmpty())
+        database.Execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3")
+                             .arg(table, field, defaultValue));
 }
 
 void modADODB::AdoAppendField(vb::Recordset& recordset, const QString& databasePath,

@@ -16,6 +16,7 @@
 #include <QString>
 
 namespace vb {
+class Database;
 class DataControl;
 class Recordset;
 } // namespace vb
@@ -80,6 +81,10 @@ namespace ado {
 // is locked or read-only) ends it quietly; what was done stays.
 void AdoAppendField(const QString& databasePath, QString& table, QString& field, QString& type,
                     const QString& defaultValue);
+// The same two statements on an open database, with the names as given; an
+// error is raised to the caller (whose transaction may undo both).
+void AdoAppendField(vb::Database& database, const QString& table, const QString& field,
+                    const QString& type, const QString& defaultValue);
 } // namespace ado
 
 namespace modADODB {

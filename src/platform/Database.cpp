@@ -3,11 +3,14 @@
 #include "VbError.h"
 #include "WinPath.h"
 
+#include <fcntl.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QMultiHash>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <unistd.h>
+#include <utility>
 
 namespace vb {
 
@@ -29,48 +32,6 @@ int& BusyTimeout() {
 QString Quoted(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
-}
-
-// Splits "a INT, b TEXT(10) DEFAULT 'x,y'" at the commas outside brackets and quotes.
-QStringList SplitColumnDefinitions(const QString& body) {
-    QStringList parts;
-    int depth = 0;
-    QChar quote;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        const QChar c = body[i];
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
-            quote = c;
-        else if (c == QLatin1Char('['))
-            quote = QLatin1Char(']');
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (c == QLatin1Char(',') && depth == 0) {
-            parts << body.mid(start, i - start);
-            start = i + 1;
-        }
-    }
-    parts << body.mid(start);
-    return parts;
-}
-
-QString FirstName(const QString& definition) {
-    const QString text = definition.trimmed();
-    if (text.isEmpty()) return {};
-    const QChar open = text[0];
-    const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
-    if (open == QLatin1Char('"') || open == QLatin1Char('`') || open == QLatin1Char('[')) {
-        const qsizetype end = text.indexOf(close, 1);
-        return text.mid(1, end < 0 ? -1 : end - 1);
-    }
-    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
-    return text.left(end < 0 ? text.size() : end);
 }
 
 // The SQLite literal of a Jet default for a column of the given kind.
@@ -147,13 +108,11 @@ QString DataSourceOf(const QString& connectionString) {
 
 std::shared_ptr<Database> Database::Open(const QString& path) {
     const QString host = ToHost(path);
-    if (!QFileInfo(host).isFile())
-        Raise(JetFailure, QStringLiteral("Could not find file '%1'.").arg(path));
-
-    QFile file(host);
-    QByteArray header;
-    if (file.open(QIODevice::ReadOnly)) header = file.read(16);
-    if (header != QByteArray("SQLite format 3\0", 16))
+    // Only the folder entry is read: the file itself is opened by SQLite alone.
+    const QFileInfo info(host);
+    if (!info.isFile()) Raise(JetFailure, QStringLiteral("Could not find file '%1'.").arg(path));
+    // SQLite would take an empty file for a new, empty database.
+    if (info.size() == 0)
         Raise(JetFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path));
 
     // A file marked read-only (no write bit in its mode) stays read-only for
@@ -162,7 +121,7 @@ std::shared_ptr<Database> Database::Open(const QString& path) {
     constexpr QFileDevice::Permissions anyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     const int access =
-        (QFile::permissions(host) & anyWrite) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+        (info.permissions() & anyWrite) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(host).constData(), &db,
                                    access | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -173,15 +132,29 @@ std::shared_ptr<Database> Database::Open(const QString& path) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeout());
-    // A damaged file shows itself at the first read of the schema.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
+    // SQLite judges the file at the first read of the schema: a file that is
+    // not a database, or a damaged one, is refused there; so is one that
+    // another program keeps locked, which is in use rather than damaged.
+    const int read =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (read != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        Raise(JetFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        switch (read & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            Raise(ErrNo::FileInUse,
+                  QStringLiteral("Could not use '%1'; file already in use.").arg(path));
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            Raise(JetFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        default:
+            Raise(JetFailure, QStringLiteral("Could not open '%1': %2").arg(path, why));
+        }
     }
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    return std::shared_ptr<Database>(new Database(db, path, QFileInfo(host).canonicalFilePath()));
+    return std::shared_ptr<Database>(new Database(db, path, info.canonicalFilePath()));
 }
 
 Database::Database(sqlite3* db, QString path, QString hostPath)
@@ -246,20 +219,9 @@ void Database::Execute(const QString& sql) {
 
     const QString statement = sql.trimmed();
     if (const auto match = addColumn.match(statement); match.hasMatch()) {
-        const QString translated = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                                       .arg(Quoted(match.captured(1)), Quoted(match.captured(2)),
-                                            match.captured(3).trimmed());
-        ForgetSchema();
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db_, translated.toUtf8().constData(), nullptr, nullptr, &error);
-        if (rc != SQLITE_OK) {
-            const QString why = QString::fromUtf8(error);
-            sqlite3_free(error);
-            const int primary = rc & 0xFF;
-            if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY)
-                RaiseLastError(rc);
-            Raise(ErrNo::MultipleStepFailed, why);
-        }
+        RunSchemaStatement(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                               .arg(Quoted(match.captured(1)), Quoted(match.captured(2)),
+                                    match.captured(3).trimmed()));
         return;
     }
     if (const auto match = setDefault.match(statement); match.hasMatch()) {
@@ -276,81 +238,102 @@ void Database::Execute(const QString& sql) {
     prepared.Reset();
 }
 
+void Database::RunSchemaStatement(const QString& sql) {
+    ForgetSchema();
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    ForgetSchema();
+    if (rc == SQLITE_OK) return;
+    const QString why = QString::fromUtf8(error);
+    sqlite3_free(error);
+    const int primary = rc & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY ||
+        primary == SQLITE_FULL || primary == SQLITE_IOERR)
+        RaiseLastError(rc);
+    Raise(ErrNo::MultipleStepFailed, why);
+}
+
+QString Database::StoredName(const QString& table, const QString& column) {
+    for (const QString& name : ColumnsOf(table))
+        if (name.compare(column, Qt::CaseInsensitive) == 0) return name;
+    return {};
+}
+
+// SQLite keeps a column's default in the table's definition and changes it
+// only by adding the column again. So the column is renamed aside, added
+// afresh with the new default and its other properties, given back each
+// row's value, and the old one is dropped: SQLite's own statements rewrite
+// the definition, so no column can be missed, and the whole change stands or
+// falls together. Every row keeps what it reads now; only new rows take the
+// default. (A column that is not the last one moves to the end.)
 void Database::SetDefault(const QString& table, const QString& column, const QString& value) {
     bool found = false;
     const ColumnType type = TypeOf(table, column, &found);
     if (!found)
         Raise(ErrNo::MultipleStepFailed, QStringLiteral("No column %1 in %2.").arg(column, table));
     const QString literal = DefaultLiteral(type, value);
+    const QString name = StoredName(table, column);
 
-    sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "SELECT sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE",
-                       -1, &read, nullptr);
-    const QByteArray tableName = table.toUtf8();
-    sqlite3_bind_text(read, 1, tableName.constData(), -1, SQLITE_TRANSIENT);
-    QString create;
-    if (sqlite3_step(read) == SQLITE_ROW)
-        create = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)));
-    sqlite3_finalize(read);
-    const qsizetype open = create.indexOf(QLatin1Char('('));
-    const qsizetype close = create.lastIndexOf(QLatin1Char(')'));
-    if (open < 0 || close < open) Raise(ErrNo::MultipleStepFailed);
+    const char* declared = nullptr;
+    const char* collation = nullptr;
+    int notNull = 0, primaryKey = 0, autoIncrement = 0;
+    const QByteArray tableName = table.toUtf8(), columnName = name.toUtf8();
+    if (const int rc = sqlite3_table_column_metadata(db_, "main", tableName.constData(),
+                                                     columnName.constData(), &declared, &collation,
+                                                     &notNull, &primaryKey, &autoIncrement);
+        rc != SQLITE_OK)
+        RaiseLastError(rc);
+    if (primaryKey)
+        Raise(ErrNo::MultipleStepFailed,
+              QStringLiteral("The default of the key column %1 cannot be changed.").arg(name));
+    QString definition = Quoted(name) + QLatin1Char(' ') + QString::fromUtf8(declared);
+    if (notNull) definition += QStringLiteral(" NOT NULL");
+    if (collation && qstricmp(collation, "BINARY") != 0)
+        definition += QStringLiteral(" COLLATE ") + QString::fromUtf8(collation);
+    definition += QStringLiteral(" DEFAULT ") + literal;
 
-    static const QRegularExpression oldDefault(
-        QStringLiteral("\\s+DEFAULT\\s+('(?:[^']|'')*'|\\([^)]*\\)|[-+]?[\\w.]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList definitions = SplitColumnDefinitions(create.mid(open + 1, close - open - 1));
-    for (QString& definition : definitions) {
-        if (FirstName(definition).compare(column, Qt::CaseInsensitive) != 0) continue;
-        definition.remove(oldDefault);
-        definition = definition.trimmed() + QStringLiteral(" DEFAULT ") + literal;
-        definition.prepend(QLatin1Char(' '));
-    }
-    const QString changed =
-        create.left(open + 1) + definitions.join(QLatin1Char(',')) + create.mid(close);
+    QString aside = name + QStringLiteral("_previous");
+    while (!StoredName(table, aside).isEmpty())
+        aside += QLatin1Char('_');
 
-    // A column's default lives only in the schema text, which is changed in place.
-    sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    // A row stored before the column was added holds no value for it and would
-    // read the new default; writing the column into every row keeps what it reads now.
-    const QByteArray keep =
-        QStringLiteral("UPDATE %1 SET %2 = %2").arg(Quoted(table), Quoted(column)).toUtf8();
-    if (const int kept = sqlite3_exec(db_, keep.constData(), nullptr, nullptr, nullptr);
-        kept != SQLITE_OK) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        RaiseLastError(kept);
+    Transaction change(*this);
+    RunSchemaStatement(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                           .arg(Quoted(table), Quoted(name), Quoted(aside)));
+    RunSchemaStatement(
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quoted(table), definition));
+    RunSchemaStatement(
+        QStringLiteral("UPDATE %1 SET %2 = %3").arg(Quoted(table), Quoted(name), Quoted(aside)));
+    RunSchemaStatement(
+        QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(Quoted(table), Quoted(aside)));
+    change.Commit();
+}
+
+bool Database::HasDefault(const QString& table, const QString& column, const QString& jetDefault) {
+    bool found = false;
+    const ColumnType type = TypeOf(table, column, &found);
+    if (!found) return false;
+    QString expected;
+    try {
+        expected = DefaultLiteral(type, jetDefault);
+    } catch (const VbError&) {
+        return false;
     }
-    int version = 0;
-    sqlite3_stmt* pragma = nullptr;
-    sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &pragma, nullptr);
-    if (sqlite3_step(pragma) == SQLITE_ROW) version = sqlite3_column_int(pragma, 0);
-    sqlite3_finalize(pragma);
-    sqlite3_exec(db_, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
-    sqlite3_stmt* write = nullptr;
-    sqlite3_prepare_v2(
-        db_, "UPDATE sqlite_master SET sql=? WHERE type='table' AND name=? COLLATE NOCASE", -1,
-        &write, nullptr);
-    const QByteArray changedSql = changed.toUtf8();
-    sqlite3_bind_text(write, 1, changedSql.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(write, 2, tableName.constData(), -1, SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(write);
-    sqlite3_finalize(write);
-    sqlite3_exec(db_,
-                 QStringLiteral("PRAGMA schema_version=%1").arg(version + 1).toUtf8().constData(),
-                 nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "PRAGMA writable_schema=OFF", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_DONE) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) RaiseLastError(rc);
-        Raise(ErrNo::MultipleStepFailed, QString::fromUtf8(sqlite3_errmsg(db_)));
+    sqlite3_stmt* info = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)).toUtf8();
+    if (sqlite3_prepare_v2(db_, sql.constData(), -1, &info, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(info);
+        return false;
     }
-    const int committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (committed != SQLITE_OK) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        RaiseLastError(committed);
+    bool holds = false;
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        const QString name =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+        if (name.compare(column, Qt::CaseInsensitive) != 0) continue;
+        const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(info, 4));
+        holds = stored && QString::fromUtf8(stored) == expected;
     }
-    ForgetSchema();
+    sqlite3_finalize(info);
+    return holds;
 }
 
 void Database::ForgetSchema() {
@@ -417,6 +400,115 @@ bool Statement::Step() {
 void Statement::Reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+}
+
+// --- Transactions ---------------------------------------------------------------
+
+Transaction::Transaction(Database& database) : database_(database) {
+    sqlite3* db = database_.Handle();
+    const bool nested = !sqlite3_get_autocommit(db);
+    if (nested) savepoint_ = QStringLiteral("work%1").arg(++database_.savepoints_);
+    const QByteArray begin =
+        nested ? ("SAVEPOINT " + savepoint_).toUtf8() : QByteArray("BEGIN IMMEDIATE");
+    if (const int rc = sqlite3_exec(db, begin.constData(), nullptr, nullptr, nullptr);
+        rc != SQLITE_OK) {
+        if (nested) --database_.savepoints_;
+        database_.RaiseLastError(rc);
+    }
+}
+
+Transaction::~Transaction() {
+    if (open_) RollBack();
+}
+
+void Transaction::Commit() {
+    if (!open_) return;
+    sqlite3* db = database_.Handle();
+    if (savepoint_.isEmpty() && sqlite3_get_autocommit(db)) {
+        // Something failed on the way and SQLite rolled the work back itself.
+        open_ = false;
+        Raise(JetFailure, QStringLiteral("The changes to '%1' could not be saved and were undone.")
+                              .arg(database_.Path()));
+    }
+    const QByteArray commit =
+        savepoint_.isEmpty() ? QByteArray("COMMIT") : ("RELEASE " + savepoint_).toUtf8();
+    if (const int rc = sqlite3_exec(db, commit.constData(), nullptr, nullptr, nullptr);
+        rc != SQLITE_OK) {
+        RollBack();
+        database_.RaiseLastError(rc);
+    }
+    open_ = false;
+    if (!savepoint_.isEmpty()) --database_.savepoints_;
+}
+
+void Transaction::RollBack() {
+    open_ = false;
+    sqlite3* db = database_.Handle();
+    if (savepoint_.isEmpty()) {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    const QByteArray undo = ("ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_).toUtf8();
+    sqlite3_exec(db, undo.constData(), nullptr, nullptr, nullptr);
+    --database_.savepoints_;
+}
+
+// --- Files held by other programs, and copies -------------------------------------
+
+bool Database::InUseElsewhere(const QString& hostPath) {
+    // An open connection keeps a shared lock in the byte range SQLite locks
+    // beyond the first gigabyte of the file (a connection in write-ahead
+    // mode for as long as it is open); asking whether that range is free
+    // takes no lock.
+    constexpr off_t LockRange = 0x40000000;
+    const int fd = ::open(QFile::encodeName(hostPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = LockRange;
+    lock.l_len = 512;
+    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+void Database::CopyInto(const QString& hostSource, const QString& hostNewFile) {
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(hostSource).constData(), &from,
+                             SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_open_v2(QFile::encodeName(hostNewFile).constData(), &to,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(from, BusyTimeout());
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(to);
+        } else {
+            const int stepped = sqlite3_backup_step(backup, -1);
+            rc = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_OK && stepped != SQLITE_DONE) rc = stepped;
+        }
+    }
+    const int closed = sqlite3_close(to);
+    sqlite3_close(from);
+    if (rc == SQLITE_OK) rc = closed;
+    switch (rc & 0xFF) {
+    case SQLITE_OK:
+        return;
+    case SQLITE_FULL:
+        Raise(ErrNo::DiskFull);
+    case SQLITE_IOERR:
+        Raise(ErrNo::DeviceIO);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        Raise(ErrNo::DatabaseLocked);
+    default:
+        Raise(ErrNo::PathFileAccess,
+              QStringLiteral("Path/File access error (%1)").arg(sqlite3_errstr(rc)));
+    }
 }
 
 } // namespace vb

@@ -10,6 +10,10 @@
 // SQLite's errors become the platform's numbers: busy or locked 3218, an
 // unknown name -2147217904, a failed schema change -2147217887, any other
 // failure -2147467259.
+//
+// SQLite owns its files: nothing here opens a database file through a handle
+// of its own while a connection may hold it, since closing any handle of a
+// file drops every lock the process holds on it.
 
 #include <memory>
 #include <QHash>
@@ -42,7 +46,8 @@ class Database {
 public:
     // Opens an existing database file (Windows-form path). A missing file, or
     // one that is not an SQLite database (an Access file, a damaged file), is
-    // refused with a clear error and nothing is left open.
+    // refused with a clear error and nothing is left open; a file another
+    // program keeps locked is refused as in use (3045), not as damaged.
     static std::shared_ptr<Database> Open(const QString& path);
     ~Database();
     Database(const Database&) = delete;
@@ -57,6 +62,9 @@ public:
     // The declared type of a table's column; `found` tells whether it exists.
     ColumnType TypeOf(const QString& table, const QString& column, bool* found = nullptr);
     QStringList ColumnsOf(const QString& table);
+    // Whether the column exists and new rows take the given Jet default
+    // ("0", "01/01/1900", "3") in it.
+    bool HasDefault(const QString& table, const QString& column, const QString& jetDefault);
 
     // A prepared statement, kept for reuse while the database is open.
     Statement& Prepare(const QString& sql);
@@ -66,13 +74,26 @@ public:
 
     // Whether a host file is held open by one of the program's connections.
     static bool IsOpen(const QString& hostPath);
+    // Whether another process holds the database file open (a running
+    // program's connection keeps a lock on it). Only for a file none of the
+    // program's own connections holds: the look drops this process's locks.
+    static bool InUseElsewhere(const QString& hostPath);
+    // Copies a database into a new file through SQLite, so that what its
+    // write-ahead log holds is copied too and no other handle of this
+    // process touches a file its connections may hold.
+    static void CopyInto(const QString& hostSource, const QString& hostNewFile);
     // How long a statement waits for another connection's lock before the
     // database counts as locked (3218).
     static void SetBusyTimeout(int milliseconds);
 
 private:
+    friend class Transaction;
     Database(sqlite3* db, QString path, QString hostPath);
     void SetDefault(const QString& table, const QString& column, const QString& value);
+    // Runs a schema statement; a refusal is a failed schema change unless the
+    // file is locked or read-only.
+    void RunSchemaStatement(const QString& sql);
+    QString StoredName(const QString& table, const QString& column);
     void ForgetSchema();
 
     sqlite3* db_;
@@ -80,6 +101,30 @@ private:
     QString hostPath_;
     QHash<QString, std::shared_ptr<Statement>> statements_;
     QHash<QString, QHash<QString, ColumnType>> schema_; // table (upper) -> column (upper)
+    int savepoints_ = 0;
+};
+
+// A unit of work that is stored whole or not at all. Outside a transaction it
+// begins one that takes the write lock at once (another program's lock is
+// 3218, before anything changed); inside one it is a savepoint of it. What is
+// not committed is rolled back when it ends.
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Raises the platform's error, with everything rolled back, when the
+    // work cannot be stored.
+    void Commit();
+
+private:
+    void RollBack();
+
+    Database& database_;
+    QString savepoint_; // empty for a transaction of its own
+    bool open_ = true;
 };
 
 // A prepared SQLite statement with Jet-like parameter binding.

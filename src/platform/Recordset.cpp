@@ -7,6 +7,7 @@
 #include <cmath>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <utility>
 
 namespace vb {
 
@@ -160,12 +161,18 @@ void Recordset::Update() {
     QStringList names;
     QVector<int> indexes;
     const bool adding = editMode_ == adEditAdd;
+    bool differs = adding;
     for (int i = 0; i < columns_.size(); ++i) {
-        // A stored row's column written again with the value it held needs no write.
-        if (!changed_.value(i) || (!adding && row.values[i] == saved_.values[i])) continue;
+        if (!changed_.value(i)) continue;
         names << Quoted(columns_[i].name);
         indexes << i;
+        if (!adding && !(row.values[i] == saved_.values[i])) differs = true;
     }
+    // A stored row written again with the values this record set read needs
+    // no write, as long as the file itself still holds them: another record
+    // set may have changed the row since.
+    if (!differs && !indexes.isEmpty() && StoredRowHolds(row, indexes)) indexes.clear();
+    if (!adding && indexes.isEmpty()) names.clear();
 
     if (adding) {
         QString sql;
@@ -202,6 +209,26 @@ void Recordset::Update() {
         update.Reset();
     }
     editMode_ = adEditNone;
+}
+
+bool Recordset::StoredRowHolds(const Row& row, const QVector<int>& indexes) {
+    QStringList tests;
+    for (int i = 0; i < indexes.size(); ++i)
+        tests << QStringLiteral("%1 IS ?%2 COLLATE BINARY")
+                     .arg(Quoted(columns_[indexes[i]].name))
+                     .arg(i + 1);
+    Statement& compare =
+        database_->Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?%3")
+                               .arg(tests.join(QStringLiteral(" AND ")), Quoted(table_))
+                               .arg(indexes.size() + 1));
+    compare.Reset();
+    for (int i = 0; i < indexes.size(); ++i)
+        Bind(compare.Handle(), i + 1, row.values[indexes[i]], columns_[indexes[i]].type);
+    sqlite3_bind_int64(compare.Handle(), static_cast<int>(indexes.size()) + 1, row.rowid);
+    // A row that is gone holds nothing to write over either.
+    const bool holds = !compare.Step() || sqlite3_column_int(compare.Handle(), 0) != 0;
+    compare.Reset();
+    return holds;
 }
 
 void Recordset::Reread(Row& row) {
@@ -448,10 +475,25 @@ RecordsetWriteBatch::RecordsetWriteBatch(Recordset& recordset) {
 
 RecordsetWriteBatch::~RecordsetWriteBatch() {
     if (!database_) return;
+    // Ended by an error: what was saved before it stays saved, if it can be.
     sqlite3* db = database_->Handle();
     if (sqlite3_get_autocommit(db)) return; // a failure already ended the transaction
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void RecordsetWriteBatch::Commit() {
+    if (!database_) return;
+    const std::shared_ptr<Database> database = std::exchange(database_, nullptr);
+    sqlite3* db = database->Handle();
+    if (sqlite3_get_autocommit(db))
+        Raise(ErrNo::ProviderFailure,
+              QStringLiteral("The changes to '%1' could not be saved and were undone.")
+                  .arg(database->Path()));
+    if (const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        database->RaiseLastError(rc);
+    }
 }
 
 } // namespace vb

@@ -5,7 +5,9 @@
 //  - RecordCount is exact; AddNew and Delete adjust it.
 //  - Moving off a row with pending changes, restoring a bookmark, Find and
 //    AddNew save the pending row first. Update and Delete write through at
-//    once, one statement each, and only the columns that changed.
+//    once, one statement each, and only the columns that were written. A row
+//    written again with the values it was read with is left alone when the
+//    file still holds them.
 //  - Fields are read and written by name; a name the record set does not
 //    hold raises 3265, a field of no current row 3021.
 //  - Values are converted on write as Jet converted them: a text into a date
@@ -99,6 +101,8 @@ public:
     Field Fields(int index);
     Field Fields(const QString& name);
     bool HasField(const QString& name) const { return IndexOf(name) >= 0; }
+    // The column of a field for ValueAt; -1 when the record set does not hold it.
+    int FieldIndex(const QString& name) const { return IndexOf(name); }
 
     // Marks the current row edited without writing a field (a bound box was typed into).
     void BeginEdit();
@@ -144,6 +148,8 @@ private:
               const ColumnType& type) const;
     Variant Converted(const Variant& value, const Column& column) const;
     void Reread(Row& row);
+    // Whether the stored row holds the row's values in the given columns.
+    bool StoredRowHolds(const Row& row, const QVector<int>& indexes);
 
     std::shared_ptr<Database> database_;
     QString sql_;
@@ -162,16 +168,20 @@ private:
 };
 
 // While it lives, the rows the record set saves go into one transaction of
-// its database, committed when the batch ends (also when an error ends the
-// walk early: what was saved stays saved). A walk that saves every row thus
-// commits once instead of once per row. Inside another transaction it does
-// nothing. What is stored, and when each row is saved, stays as without it.
+// its database. A walk that saves every row thus commits once instead of once
+// per row. Commit ends it and raises when the rows cannot be stored (they are
+// then rolled back, and the record set holds values the file does not); a
+// batch ended by an error commits what was saved before it. Inside another
+// transaction it does nothing. What is stored, and when each row is saved,
+// stays as without it.
 class RecordsetWriteBatch {
 public:
     explicit RecordsetWriteBatch(Recordset& recordset);
     ~RecordsetWriteBatch();
     RecordsetWriteBatch(const RecordsetWriteBatch&) = delete;
     RecordsetWriteBatch& operator=(const RecordsetWriteBatch&) = delete;
+
+    void Commit();
 
 private:
     std::shared_ptr<Database> database_;

@@ -33,6 +33,7 @@ QString ErrorDescription(long number) {
         {482, "Printer error"},
         {3021, "Either BOF or EOF is True, or the current record has been deleted. "
                "Requested operation requires a current record"},
+        {3045, "Could not use the file; file already in use"},
         {3218, "Could not update; currently locked"},
         {3265, "Item cannot be found in the collection corresponding to the requested name "
                "or ordinal"},

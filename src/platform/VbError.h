@@ -36,6 +36,7 @@ inline constexpr long NoSuchMethod = 438;
 inline constexpr long DuplicateKey = 457;
 inline constexpr long PrinterError = 482;
 inline constexpr long NoCurrentRecord = 3021;
+inline constexpr long FileInUse = 3045;
 inline constexpr long DatabaseLocked = 3218;
 inline constexpr long FieldNotFound = 3265;
 inline constexpr long DialogCancelled = 32755;

@@ -186,6 +186,51 @@ int CreateTemporaryBeside(const QString& hostDestination, QString& temporary) {
     }
 }
 
+bool Exists(const QString& host) {
+    struct stat info {};
+    return ::lstat(Native(host).constData(), &info) == 0;
+}
+
+// The files SQLite keeps beside a database: its write-ahead log, the log's
+// index and the rollback journal. While the database is replaced they are
+// moved aside, and then removed with the file they belong to, or put back
+// when the file stays.
+class DatabaseCompanions {
+public:
+    explicit DatabaseCompanions(const QString& hostDatabase) {
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            const QString companion = hostDatabase + QLatin1String(suffix);
+            if (Exists(companion)) present_ << companion;
+        }
+    }
+
+    bool MoveAside() {
+        for (const QString& companion : present_) {
+            const QString aside = companion + QStringLiteral(".%1.replaced").arg(::getpid());
+            if (::rename(Native(companion).constData(), Native(aside).constData()) != 0)
+                return false;
+            moved_ << std::pair{companion, aside};
+        }
+        return true;
+    }
+    void PutBack() {
+        const int error = errno;
+        for (const auto& [companion, aside] : moved_)
+            ::rename(Native(aside).constData(), Native(companion).constData());
+        moved_.clear();
+        errno = error;
+    }
+    void Remove() {
+        for (const auto& [companion, aside] : moved_)
+            ::unlink(Native(aside).constData());
+        moved_.clear();
+    }
+
+private:
+    QStringList present_;
+    QList<std::pair<QString, QString>> moved_;
+};
+
 } // namespace
 
 void RaiseFileError(int errnoValue, const QString& path) {
@@ -244,23 +289,39 @@ void FileCopy(const QString& source, const QString& destination) {
     const QString hostSource = ToHost(source);
     QString hostDestination = ToHost(destination);
 
-    Descriptor from(::open(Native(hostSource).constData(), O_RDONLY | O_CLOEXEC));
-    if (from.get() < 0) RaiseFileError(errno, source);
+    // The source is looked at through its folder entry: it may be a database
+    // one of the program's connections holds, which no other handle may open.
     struct stat sourceInfo {};
-    if (::fstat(from.get(), &sourceInfo) != 0) RaiseFileError(errno, source);
+    if (::stat(Native(hostSource).constData(), &sourceInfo) != 0) RaiseFileError(errno, source);
     if (S_ISDIR(sourceInfo.st_mode)) RaiseFileError(EISDIR, source);
+    // A database that is open, or whose log still holds part of it, is copied
+    // through SQLite; any other file byte for byte.
+    const bool throughDatabase =
+        Database::IsOpen(hostSource) || Exists(hostSource + QStringLiteral("-wal"));
 
     struct stat existing {};
     const bool exists = ::stat(Native(hostDestination).constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) RaiseFileError(EISDIR, destination);
-    // A database the program holds open is never replaced under its connection.
+    // A database the program holds open is never replaced under its connection,
+    // nor one another running program works in.
     if (exists && Database::IsOpen(hostDestination))
         Raise(ErrNo::PermissionDenied,
               QStringLiteral("Permission denied: '%1' is open.").arg(destination));
+    if (exists && S_ISREG(existing.st_mode) && Database::InUseElsewhere(hostDestination))
+        Raise(ErrNo::PermissionDenied,
+              QStringLiteral("Permission denied: '%1' is in use by another program.")
+                  .arg(destination));
 
     // A destination that is a device or a pipe cannot be replaced by a rename:
     // it is written in place, as Windows would.
     if (exists && !S_ISREG(existing.st_mode)) {
+        if (throughDatabase)
+            Raise(ErrNo::PathFileAccess,
+                  QStringLiteral("Path/File access error: an open database cannot be copied "
+                                 "to '%1'.")
+                      .arg(destination));
+        Descriptor from(::open(Native(hostSource).constData(), O_RDONLY | O_CLOEXEC));
+        if (from.get() < 0) RaiseFileError(errno, source);
         Descriptor to(::open(Native(hostDestination).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
         if (to.get() < 0) RaiseFileError(errno, destination);
         bool readFailed = false;
@@ -286,22 +347,43 @@ void FileCopy(const QString& source, const QString& destination) {
         ::unlink(Native(temporary).constData());
         RaiseFileError(error, path);
     };
-    bool readFailed = false;
-    if (const int error = CopyBytes(from.get(), to.get(), readFailed))
-        fail(error, readFailed ? source : destination);
     // The copy keeps the source's last-write time, as a Windows copy does.
     const struct timespec times[2] = {{0, UTIME_NOW}, sourceInfo.st_mtim};
-    if (::futimens(to.get(), times) != 0 || ::fsync(to.get()) != 0) fail(errno, destination);
-    if (to.close() != 0) {
+    if (throughDatabase) {
+        to.close();
+        try {
+            Database::CopyInto(hostSource, temporary);
+        } catch (const VbError&) {
+            ::unlink(Native(temporary).constData());
+            throw;
+        }
+        if (::utimensat(AT_FDCWD, Native(temporary).constData(), times, 0) != 0)
+            fail(errno, destination);
+    } else {
+        Descriptor from(::open(Native(hostSource).constData(), O_RDONLY | O_CLOEXEC));
+        if (from.get() < 0) fail(errno, source);
+        bool readFailed = false;
+        if (const int error = CopyBytes(from.get(), to.get(), readFailed))
+            fail(error, readFailed ? source : destination);
+        if (::futimens(to.get(), times) != 0 || ::fsync(to.get()) != 0) fail(errno, destination);
+        if (to.close() != 0) {
+            const int error = errno;
+            ::unlink(Native(temporary).constData());
+            RaiseFileError(error, destination);
+        }
+    }
+
+    // SQLite would read a log or journal left beside the replaced file (by a
+    // crash, say) as part of the new one: they go with the file they belong to.
+    DatabaseCompanions companions(hostDestination);
+    if (!companions.MoveAside() ||
+        ::rename(Native(temporary).constData(), Native(hostDestination).constData()) != 0) {
         const int error = errno;
+        companions.PutBack();
         ::unlink(Native(temporary).constData());
         RaiseFileError(error, destination);
     }
-    if (::rename(Native(temporary).constData(), Native(hostDestination).constData()) != 0) {
-        const int error = errno;
-        ::unlink(Native(temporary).constData());
-        RaiseFileError(error, destination);
-    }
+    companions.Remove();
 }
 
 void MkDir(const QString& path) {

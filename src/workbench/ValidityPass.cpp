@@ -4,14 +4,17 @@
 
 #include "common/modADO.h"
 #include "common/modCommon.h"
+#include "FailureReport.h"
 #include "frmMain.h"
 #include "Globals.h"
 #include "Hourglass.h"
 #include "ListingRecord.h"
+#include "platform/Database.h"
 #include "platform/DataControl.h"
 #include "platform/Form.h"
 #include "platform/Recordset.h"
 #include "platform/TabControl.h"
+#include "platform/VbError.h"
 #include "platform/VbNumber.h"
 #include "RecordPlace.h"
 #include "Validity.h"
@@ -103,6 +106,26 @@ void CountValid() {
     if (ValidCount < INT16_MAX) ++ValidCount;
 }
 
+// After a pass that could not be stored: the rows are read again, so that
+// the list and the count show the marks the file holds, not the ones the
+// pass worked out.
+void ShowStoredMarks(vb::DataControl& control, const RecordPlace& place) {
+    vb::Recordset& set = control.recordset();
+    try {
+        if (set.EditMode() != vb::adEditNone) set.CancelUpdate();
+        set.Requery();
+        ValidCount = 0;
+        const int marks = set.FieldIndex(QStringLiteral("SELECTED"));
+        for (int row = 0; row < set.RecordCount(); ++row) {
+            const vb::Variant mark = set.ValueAt(row, marks);
+            if (!mark.IsNull() && Trim(mark.Text()) != InvalidCode) CountValid();
+        }
+        place.Restore(set);
+    } catch (const vb::VbError&) {
+        // The file cannot be read either; the failure itself is reported.
+    }
+}
+
 } // namespace
 
 void CheckValidity(QString& mode, bool& wholeTable) {
@@ -123,17 +146,24 @@ void CheckValidity(QString& mode, bool& wholeTable) {
     }
 
     const bool keepUserMarks = mode == QLatin1String("M");
-    {
+    const RecordPlace place = RecordPlace::Remember(set);
+    try {
         // Each record is saved as the walk moves off it; one transaction holds them all.
-        const vb::RecordsetWriteBatch batch(set);
+        vb::RecordsetWriteBatch batch(set);
         const frmMain::ExplanationHold hold(main);
-        const RecordPlace place = RecordPlace::Remember(set);
         set.MoveFirst();
         while (!set.Eof()) {
             if (CheckRecord(control, validMark, keepUserMarks) != InvalidCode) CountValid();
             set.MoveNext();
         }
         place.Restore(set);
+        batch.Commit();
+    } catch (const vb::VbError& error) {
+        ShowStoredMarks(control, place);
+        ReportFailure(QStringLiteral("The validity marks could not be saved in the Ledgerly '") +
+                          vb::DataSourceOf(control.ConnectionString) +
+                          QStringLiteral("'. The list shows the marks it holds."),
+                      error);
     }
     // The record the walk came back to, as its marks now stand.
     main.adoLedgerly_MoveComplete();

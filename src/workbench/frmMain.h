@@ -235,10 +235,11 @@ public:
     void InsertMissingCompsFields(const QString& path);
     // The check of every Ledgerly connected to a data control: selects all the
     // fields of TableName; a table without CENTRALKEY is refused and the
-    // program ends; one without ORIGLISTPRICE gets the listing fields (with a
-    // notice before and after) and its older fields converted. When the file
-    // cannot be upgraded (read-only, locked) the user is told why and the
-    // control is left unconnected: its connection string is empty.
+    // program ends; one that lacks any of the listing fields gets the missing
+    // ones (with a notice before and after) and its older fields converted.
+    // When the file cannot be upgraded (read-only, locked) it is left as it
+    // was, the user is told why and the control is left unconnected: its
+    // connection string is empty.
     void Check4NewListingFieldsMain(vb::DataControl& control, const QString& path);
     // Connects the control to fileName in folder, then checks it as above.
     void Check4NewListingFields(vb::DataControl& control, const QString& folder,
@@ -288,9 +289,10 @@ private:
     // frmMainValidity.cpp: the estimated duration of a validity pass over the control's records.
     QString EstimateCheckTime(vb::DataControl& control);
 
-    // frmMainSchema.cpp: adds the eight listing fields; answers the failure that kept one out, if
-    // any.
-    vb::ErrObject AddNewListingFields(const QString& path);
+    // frmMainSchema.cpp: adds the listing fields the file lacks, with their
+    // defaults, and converts the older fields when asked, in one transaction;
+    // raises, with the file left as it was, when that cannot be done.
+    void UpgradeListingTable(const QString& path, bool convertOlderFields);
 
     // frmMainEffectiveDate.cpp: the date box's committed text becomes EffectiveDate.
     void CommitBaseDate();

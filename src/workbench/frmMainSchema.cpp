@@ -9,6 +9,7 @@
 #include "common/modDate.h"
 #include "Globals.h"
 #include "platform/Connection.h"
+#include "platform/Database.h"
 #include "platform/DataControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Recordset.h"
@@ -50,6 +51,20 @@ bool HasField(vb::DataControl& control, const char* name) {
     return AdoFieldexists(control, field);
 }
 
+// Whether the table holds every listing field, each with its default for new rows.
+bool ListingFieldsComplete(vb::Database& database, const QString& table) {
+    for (const ListingField& field : NewListingFields) {
+        const QString name = QString::fromLatin1(field.name);
+        bool found = false;
+        database.TypeOf(table, name, &found);
+        if (!found) return false;
+        if (*field.defaultValue &&
+            !database.HasDefault(table, name, QString::fromLatin1(field.defaultValue)))
+            return false;
+    }
+    return true;
+}
+
 // A state part that is no state code counts as none.
 QString StatePart(const QString& text) {
     const QString state = Trim(text).remove(QLatin1Char('.'));
@@ -71,7 +86,7 @@ QString UpgradeRefusal(const QString& path, const vb::ErrObject& failure) {
             failure.Description.isEmpty()
                 ? QStringLiteral("the database refused the change")
                 : QStringLiteral("the database refused the change (%1)").arg(failure.Description);
-        advice = QStringLiteral("open another Ledgerly, or restore this one from a backup.");
+        advice = QStringLiteral("the file was left exactly as it was.");
     }
     return QStringLiteral("The New Listing Fields could not be added to '") + path +
            QStringLiteral("' because ") + because +
@@ -80,21 +95,34 @@ QString UpgradeRefusal(const QString& path, const vb::ErrObject& failure) {
 
 } // namespace
 
-vb::ErrObject frmMain::AddNewListingFields(const QString& path) {
-    // A field that exists already is refused quietly; any other refusal is the telling one.
-    vb::ErrObject failure;
+void frmMain::UpgradeListingTable(const QString& path, bool convertOlderFields) {
+    vb::Connection connection;
+    connection.Open(UpgradeConnection(path));
+    vb::Database& database = *connection.database();
+    const QString table = TableName;
+
+    // Columns, defaults and conversions are stored together or not at all, so
+    // that an upgrade cut short (by a lock, a full disk) leaves the file as it
+    // was and the next opening upgrades it afresh.
+    vb::Transaction upgrade(database);
     for (const ListingField& listing : NewListingFields) {
-        QString table = TableName;
         QString field = QString::fromLatin1(listing.name);
-        QString type = QString::fromLatin1(listing.type);
-        vb::Err().Clear();
-        ado::AdoAppendField(path, table, field, type, QString::fromLatin1(listing.defaultValue));
-        const vb::ErrObject& error = vb::Err();
-        if (error.Number != 0 &&
-            (failure.Number == 0 || failure.Number == vb::ErrNo::MultipleStepFailed))
-            failure = error;
+        bool found = false;
+        database.TypeOf(table, field, &found);
+        if (found) continue;
+        ado::AdoAppendField(database, table, field, QString::fromLatin1(listing.type),
+                            QString::fromLatin1(listing.defaultValue));
     }
-    return failure;
+    if (!ListingFieldsComplete(database, table))
+        vb::Raise(vb::ErrNo::MultipleStepFailed,
+                  QStringLiteral("the new fields or their defaults were not taken"));
+    if (convertOlderFields) {
+        vb::DataControl rows(nullptr, QStringLiteral("adoUpgrade"));
+        rows.recordset().Open(connection.database(), QStringLiteral("SELECT * FROM ") + table);
+        PerformFieldConversions(rows);
+        rows.recordset().Close();
+    }
+    upgrade.Commit();
 }
 
 void frmMain::InsertMissingCompsFields(const QString& path) {
@@ -112,7 +140,13 @@ void frmMain::InsertMissingCompsFields(const QString& path) {
             if (!AdodbFExists(listing, name)) missing = true;
         }
     } // closed before the columns are added
-    if (missing) AddNewListingFields(file);
+    if (!missing) return;
+    try {
+        UpgradeListingTable(file, false);
+    } catch (const vb::VbError&) {
+        // Not upgraded now, so left as it was: the next start tries again, and
+        // every Ledgerly is checked again when it is connected.
+    }
 }
 
 void frmMain::Check4NewListingFieldsMain(vb::DataControl& control, const QString& path) {
@@ -132,8 +166,13 @@ void frmMain::Check4NewListingFieldsMain(vb::DataControl& control, const QString
             vb::End();
         }
 
+        // Any field of the eight missing (an upgrade another program cut short
+        // included) brings the upgrade, which adds the missing ones.
         bool hasListingFields = true;
-        trap.run([&] { hasListingFields = HasField(control, "ORIGLISTPRICE"); });
+        trap.run([&] {
+            for (const ListingField& field : NewListingFields)
+                if (!HasField(control, field.name)) hasListingFields = false;
+        });
         if (hasListingFields) return;
 
         trap.run([&] {
@@ -141,23 +180,19 @@ void frmMain::Check4NewListingFieldsMain(vb::DataControl& control, const QString
                 "New Listing Fields will be added to your database for compatibility."));
         });
         vb::ErrObject failure;
-        trap.run([&] { failure = AddNewListingFields(path); });
-        trap.run([&] { SelectAllFields(control); });
-
-        bool complete = true;
-        trap.run([&] {
-            for (const ListingField& field : NewListingFields)
-                if (!HasField(control, field.name)) complete = false;
-        });
-        if (!complete) {
-            // A file left half-upgraded is not worked with: the user is told why.
+        try {
+            UpgradeListingTable(path, true);
+        } catch (const vb::VbError& error) {
+            failure.Set(error);
+        }
+        if (failure.Number != 0) {
+            // The file was left as it was and is not worked with: the user is told why.
             trap.run([&] { vb::MsgBox(UpgradeRefusal(path, failure), vb::vbExclamation); });
             control.ConnectionString.clear();
             control.recordset().Close();
             return;
         }
-
-        trap.run([&] { PerformFieldConversions(control); });
+        trap.run([&] { SelectAllFields(control); });
         trap.run(
             [&] { vb::MsgBox(QStringLiteral("The New Listing Fields were added successfully.")); });
     });

@@ -131,13 +131,19 @@ TEST_F(RecordsetTest, MovingOffAnEditedRowSavesItAndOnlyTheColumnsItChanged) {
     EXPECT_EQ(check.Fields("SELECTED").Value().Text(), "1");
     EXPECT_EQ(check.Fields("CITY").Value().Text(), "Elsewhere");
 
-    // A column written with the value it already holds is not written again.
+    // A column written with the value this record set read is stored when
+    // another writer has changed it since, so that the screen and the file agree ...
     set_.Fields("CITY") = Variant("Austin");
     RunSql(Host("DATA/T.MDB"), "UPDATE COMPS SET CITY='Round Rock' WHERE CENTRALKEY='b street'");
     set_.Update();
     EXPECT_EQ(set_.EditMode(), vb::adEditNone);
     check.Open(database_, "SELECT * FROM COMPS WHERE CENTRALKEY='b street'");
-    EXPECT_EQ(check.Fields("CITY").Value().Text(), "Round Rock");
+    EXPECT_EQ(check.Fields("CITY").Value().Text(), "Austin");
+    // ... and left alone while the file still holds it.
+    const int changes = sqlite3_total_changes(database_->Handle());
+    set_.Fields("CITY") = Variant("Austin");
+    set_.Update();
+    EXPECT_EQ(sqlite3_total_changes(database_->Handle()), changes);
 }
 
 TEST_F(RecordsetTest, ABookmarkFindsTheSameRowAgainAndSavesThePendingOne) {
