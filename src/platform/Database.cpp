@@ -177,7 +177,7 @@ bool Database::IsOpen(const QString& hostPath) {
     return !canonical.isEmpty() && OpenFiles().contains(canonical);
 }
 
-void Database::RaiseLastError(int code, const QString& sql) const {
+void Database::RaiseLastError(int code) const {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
     const int primary = code & 0xFF;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
@@ -202,7 +202,8 @@ void Database::RaiseLastError(int code, const QString& sql) const {
     case SQLITE_CORRUPT:
         Raise(JetFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path_));
     default:
-        Raise(JetFailure, sql.isEmpty() ? message : QStringLiteral("%1 (%2)").arg(message, sql));
+        // SQLite's own words; the statement itself says nothing to a user.
+        Raise(JetFailure, message);
     }
 }
 
@@ -381,7 +382,7 @@ Statement::Statement(Database& db, const QString& sql) : db_(db), sql_(sql) {
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        db.RaiseLastError(rc, sql);
+        db.RaiseLastError(rc);
     }
 }
 
@@ -394,7 +395,7 @@ bool Statement::Step() {
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     sqlite3_reset(stmt_);
-    db_.RaiseLastError(rc, sql_);
+    db_.RaiseLastError(rc);
 }
 
 void Statement::Reset() {

@@ -70,7 +70,7 @@ public:
     Statement& Prepare(const QString& sql);
 
     // Raises the platform's error for the database's last failure.
-    [[noreturn]] void RaiseLastError(int code, const QString& sql = {}) const;
+    [[noreturn]] void RaiseLastError(int code) const;
 
     // Whether a host file is held open by one of the program's connections.
     static bool IsOpen(const QString& hostPath);

@@ -97,7 +97,7 @@ void Recordset::Load() {
         sqlite3_prepare_v2(database_->Handle(), text.constData(), -1, &statement, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
-        database_->RaiseLastError(rc, sql_);
+        database_->RaiseLastError(rc);
     }
     columns_.clear();
     const int count = sqlite3_column_count(statement);
@@ -120,7 +120,7 @@ void Recordset::Load() {
         rows_.append(std::move(row));
     }
     sqlite3_finalize(statement);
-    if (step != SQLITE_DONE) database_->RaiseLastError(step, sql_);
+    if (step != SQLITE_DONE) database_->RaiseLastError(step);
 
     open_ = true;
     ++generation_;

@@ -67,6 +67,8 @@ public:
     void Open(std::shared_ptr<Database> database, const QString& sql);
     void Close();
     bool IsOpen() const { return open_; }
+    // The database the record set was opened on (none while it is closed).
+    const std::shared_ptr<Database>& ActiveConnection() const { return database_; }
     // Reads the rows again and stands on the first one.
     void Requery();
 

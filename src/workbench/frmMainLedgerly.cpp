@@ -120,8 +120,14 @@ bool frmMain::ConnectCurrentLedgerly() {
         FirstConnectSelect();
         return true;
     } catch (const vb::VbError& error) {
+        // A file another program keeps locked is whole: it is only busy.
+        const QString why =
+            error.number() == vb::ErrNo::FileInUse
+                ? QStringLiteral(" because another program is using it.  Close that program, "
+                                 "or wait until it has finished, and open the file again.")
+                : QStringLiteral(".");
         ReportFailure(QStringLiteral("The Ledgerly '") + Shown(CurrentPath()) +
-                          QStringLiteral("' could not be opened."),
+                          QStringLiteral("' could not be opened") + why,
                       error);
         Disconnect();
         return false;

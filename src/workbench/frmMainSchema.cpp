@@ -106,12 +106,17 @@ void frmMain::UpgradeListingTable(const QString& path, bool convertOlderFields) 
     // was and the next opening upgrades it afresh.
     vb::Transaction upgrade(database);
     for (const ListingField& listing : NewListingFields) {
-        QString field = QString::fromLatin1(listing.name);
+        const QString field = QString::fromLatin1(listing.name);
+        const QString defaultValue = QString::fromLatin1(listing.defaultValue);
         bool found = false;
         database.TypeOf(table, field, &found);
-        if (found) continue;
-        ado::AdoAppendField(database, table, field, QString::fromLatin1(listing.type),
-                            QString::fromLatin1(listing.defaultValue));
+        if (!found)
+            ado::AdoAppendField(database, table, field, QString::fromLatin1(listing.type),
+                                defaultValue);
+        else if (!defaultValue.isEmpty() && !database.HasDefault(table, field, defaultValue))
+            // Added by an earlier upgrade that was cut short before its default.
+            database.Execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3")
+                                 .arg(table, field, defaultValue));
     }
     if (!ListingFieldsComplete(database, table))
         vb::Raise(vb::ErrNo::MultipleStepFailed,

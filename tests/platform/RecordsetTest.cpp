@@ -277,6 +277,28 @@ TEST_F(RecordsetTest, FilesThatAreNotDatabasesAreRefusedWithAClearMessage) {
     }
 }
 
+TEST_F(RecordsetTest, AFileAnotherProgramKeepsLockedIsInUseNotDamaged) {
+    RunSql(Host("DATA/LOCKED.MDB"), "CREATE TABLE COMPS (CENTRALKEY TEXT(50));");
+    vb::Database::SetBusyTimeout(50);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Host("DATA/LOCKED.MDB").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN EXCLUSIVE; SELECT * FROM COMPS", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    try {
+        vb::Database::Open("C:\\DATA\\LOCKED.MDB");
+        ADD_FAILURE() << "opened";
+    } catch (const vb::VbError& error) {
+        EXPECT_EQ(error.number(), vb::ErrNo::FileInUse);
+        EXPECT_EQ(error.description(),
+                  "Could not use 'C:\\DATA\\LOCKED.MDB'; file already in use.");
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    vb::Database::SetBusyTimeout(2000);
+    EXPECT_NO_THROW(vb::Database::Open("C:\\DATA\\LOCKED.MDB"));
+}
+
 TEST_F(RecordsetTest, ADataControlOpensItsSourceAndReportsEveryMove) {
     vb::DataControl control(nullptr, "adoLedgerly");
     int moves = 0;

@@ -5,6 +5,7 @@
 #include "StartupDrive.h"
 
 #include "common/modINI.h"
+#include "platform/Database.h"
 #include "platform/DataControl.h"
 #include "platform/DataGrid.h"
 #include "platform/DialogScript.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QFile>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 using tarnwick::test::PressGo;
 using vb::DialogScript;
@@ -94,6 +96,33 @@ TEST_F(LedgerlyFailureTest, OpeningAFileThatIsNoLedgerlyKeepsTheOpenOne) {
     EXPECT_EQ(main.tdbgData->model()->rowCount(), 3);
     EXPECT_EQ(CurrDataDir, "C:\\KVT\\DATA\\");
     EXPECT_EQ(CurrLedgerly, "MINE.MDB");
+}
+
+TEST_F(LedgerlyFailureTest, ALedgerlyAnotherProgramKeepsLockedIsInUseNotDamaged) {
+    const QString host = Host("KVT/DATA/LOCKED.MDB");
+    tarnwick::test::RunSql(host, "CREATE TABLE COMPS (CENTRALKEY TEXT(50));");
+    frmMain& main = StartOn(Mine);
+    vb::Database::SetBusyTimeout(50);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(host).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN EXCLUSIVE; SELECT * FROM COMPS", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    DialogScript::ChooseFile("C:\\KVT\\DATA\\LOCKED.MDB");
+    DialogScript::Answer(vb::vbOK);
+    main.mnuFileItem[2]->trigger();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    vb::Database::SetBusyTimeout(2000);
+
+    ExpectReported("The Ledgerly 'C:\\KVT\\DATA\\LOCKED.MDB' could not be opened because another "
+                   "program is using it.  Close that program, or wait until it has finished, "
+                   "and open the file again.");
+    const QString told = DialogScript::Shown().last().text;
+    for (const char* misleading : {"format", "damaged", "corrupt", "backup"})
+        EXPECT_FALSE(told.contains(misleading, Qt::CaseInsensitive)) << misleading;
+    EXPECT_EQ(endCalls_, 0);
+    EXPECT_EQ(main.Caption(), CaptionFor(Mine)) << "the open Ledgerly stays";
 }
 
 TEST_F(LedgerlyFailureTest, NewWithoutTheTemplateIsReportedAndTheOpenLedgerlyStays) {

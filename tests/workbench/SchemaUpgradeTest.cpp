@@ -160,6 +160,100 @@ TEST_F(SchemaUpgradeTest,
     EXPECT_EQ(Text(*rows, "LISTINGDOM"), "<Null>");
 }
 
+// New rows of an upgraded file read the empty values, not Null.
+void ExpectNewRowsTakeTheDefaults(std::unique_ptr<vb::Recordset> rows, const QString& key) {
+    rows->FindValue("CENTRALKEY", Variant(key));
+    ASSERT_FALSE(rows->Eof());
+    for (const char* price : {"ORIGLISTPRICE", "LASTLISTPRICE"})
+        EXPECT_EQ(Text(*rows, price), "0") << price;
+    for (const char* date : {"ORIGLISTDATE", "LASTLISTDATE", "CONTRACTDATE", "LISTCANCELDATE"})
+        EXPECT_EQ(Text(*rows, date), "1/1/1900") << date;
+    EXPECT_EQ(Text(*rows, "SELECTED"), "3");
+}
+
+// Any one of the eight fields missing brings the upgrade, which adds it.
+TEST_F(SchemaUpgradeTest, AFileLackingAnyOneListingFieldGetsIt) {
+    const QString host = Host("KVT/DATA/OLD.MDB");
+    for (const QString& missing : ListingFields) {
+        SCOPED_TRACE(missing.toStdString());
+        QFile::remove(host);
+        tarnwick::test::RunSqlFile(host, TARNWICK_SOURCE_DIR "/data/newdata.sql");
+        RunSql(host, "ALTER TABLE COMPS DROP COLUMN " + missing +
+                         "; INSERT INTO COMPS (CENTRALKEY, NEIGHBORHD) VALUES ('1 MAIN ST', "
+                         "'Springfield, IL 62701');");
+        frmMain& main = Main();
+        DialogScript::Answer(vb::vbOK, Before);
+        DialogScript::Answer(vb::vbOK, After);
+        Check(main);
+        main.adoLedgerly->recordset().Close();
+
+        EXPECT_EQ(DialogScript::Shown().size(), 2);
+        EXPECT_TRUE(Columns().contains(missing));
+        EXPECT_EQ(Text(*Rows(), "CITY"), "Springfield") << "the older fields are converted";
+        connection_.Execute("INSERT INTO COMPS (CENTRALKEY) VALUES (?)", {"9 NEW ST"});
+        ExpectNewRowsTakeTheDefaults(Rows(), "9 NEW ST");
+        connection_.Close();
+    }
+}
+
+// An upgrade another program cut short after its first field (added, its
+// default not yet set) is completed at the next opening.
+TEST_F(SchemaUpgradeTest, AnUpgradeCutShortIsCompletedAtTheNextOpening) {
+    MakeOlderLayout();
+    RunSql(Host("KVT/DATA/OLD.MDB"), "ALTER TABLE COMPS ADD COLUMN ORIGLISTPRICE DOUBLE;");
+    frmMain& main = Main();
+    DialogScript::Answer(vb::vbOK, Before);
+    DialogScript::Answer(vb::vbOK, After);
+    Check(main);
+
+    EXPECT_EQ(DialogScript::Shown().size(), 2);
+    EXPECT_EQ(Columns().mid(15), ListingFields);
+    EXPECT_EQ(Text(*Rows(), "ORIGLISTPRICE"), "150000") << "converted";
+    connection_.Execute("INSERT INTO COMPS (CENTRALKEY) VALUES (?)", {"9 NEW ST"});
+    ExpectNewRowsTakeTheDefaults(Rows(), "9 NEW ST");
+}
+
+// Columns, defaults and conversions are one change: a refusal part-way (here
+// a row the table's own rule will not take) leaves the file as it was.
+TEST_F(SchemaUpgradeTest, AnUpgradeThatFailsPartWayLeavesTheFileExactlyAsItWas) {
+    RunSql(Host("KVT/DATA/OLD.MDB"),
+           QString(tarnwick::test::OlderLayoutSql)
+                   .replace("ZIP TEXT(10)", "ZIP TEXT(10) CHECK (length(ZIP) < 3)") +
+               "INSERT INTO COMPS (CENTRALKEY, NEIGHBORHD, OTHERAREA1) VALUES ('1 MAIN ST', "
+               "'Springfield, IL 62701', '$150,000');");
+    frmMain& main = Main();
+    DialogScript::Answer(vb::vbOK, Before);
+    DialogScript::Answer(vb::vbOK, "could not be added");
+    Check(main);
+
+    const QString told = DialogScript::Shown().last().text;
+    EXPECT_TRUE(told.contains("the file was left exactly as it was")) << told.toStdString();
+    EXPECT_FALSE(told.contains("backup")) << told.toStdString();
+    EXPECT_TRUE(main.adoLedgerly->ConnectionString.isEmpty());
+    EXPECT_EQ(Columns().size(), 15);
+    auto rows = Rows();
+    EXPECT_EQ(Text(*rows, "CITY"), "<Null>");
+    EXPECT_EQ(Text(*rows, "NEIGHBORHD"), "Springfield, IL 62701");
+}
+
+// A table whose definition holds a comment with an apostrophe still gets
+// every default, and the success notice is shown only when it has them.
+TEST_F(SchemaUpgradeTest, DefaultsAreSetWhateverTheTableDefinitionHolds) {
+    RunSql(Host("KVT/DATA/OLD.MDB"),
+           QString(tarnwick::test::OlderLayoutSql)
+                   .replace("UNIQUE, ", "UNIQUE, -- the owner's street, as typed\n") +
+               "INSERT INTO COMPS (CENTRALKEY) VALUES ('1 MAIN ST');");
+    frmMain& main = Main();
+    DialogScript::Answer(vb::vbOK, Before);
+    DialogScript::Answer(vb::vbOK, After);
+    Check(main);
+
+    ASSERT_EQ(DialogScript::Shown().size(), 2);
+    EXPECT_EQ(Text(*Rows(), "SELECTED"), "<Null>") << "an old row reads Null";
+    connection_.Execute("INSERT INTO COMPS (CENTRALKEY) VALUES (?)", {"2 NEW ST"});
+    ExpectNewRowsTakeTheDefaults(Rows(), "2 NEW ST");
+}
+
 TEST_F(SchemaUpgradeTest, ACurrentFileIsLeftAsItIs) {
     tarnwick::test::RunSqlFile(Host("KVT/DATA/OLD.MDB"), TARNWICK_SOURCE_DIR "/data/newdata.sql");
     RunSql(Host("KVT/DATA/OLD.MDB"), "INSERT INTO COMPS (CENTRALKEY, NEIGHBORHD, ORIGLISTDATE) "

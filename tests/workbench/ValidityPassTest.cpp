@@ -8,11 +8,14 @@
 #include "platform/DataControl.h"
 #include "platform/DialogScript.h"
 #include "platform/Label.h"
+#include "platform/MsgBox.h"
 #include "platform/Recordset.h"
 #include "platform/TabControl.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 #include "workbench/Validity.h"
+
+#include <sqlite3.h>
 
 using tarnwick::test::ConnectedMainWindow;
 using tarnwick::test::ListingSql;
@@ -143,4 +146,35 @@ TEST_F(ValidityPassTest, TheOpeningStepAndTheRefreshMenuRunThePass) {
     EXPECT_EQ(Caption(), "Comps and Listings:  6/8");
     main_->mnuRefreshItem_Click(2);
     EXPECT_EQ(Marks(), QStringList({"1", "1", "1", "0", "1", "0", "1", "1"}));
+}
+
+// Marks that cannot be stored are an error the user sees, and the list is
+// read again, so that the marks shown are the marks the file holds.
+TEST_F(ValidityPassTest, MarksThatCannotBeStoredAreReportedAndTheListShowsTheStoredOnes) {
+    MakeLedgerly("EIGHT.MDB", EightListings);
+    Connect("EIGHT.MDB");
+    const QStringList stored = Marks();
+    const qsizetype kept = stored.size() - stored.count("0") - stored.count("<Null>");
+    // From here on the file refuses to commit.
+    sqlite3* db = Set().ActiveConnection()->Handle();
+    sqlite3_commit_hook(
+        db, [](void*) { return 1; }, nullptr);
+    vb::DialogScript::Answer(
+        vb::vbOK,
+        "The validity marks could not be saved in the Ledgerly 'C:\\KVT\\DATA\\EIGHT.MDB'.");
+    Set().setAbsolutePosition(4);
+    Run("R"); // would change the user marks "2" and "3"
+    sqlite3_commit_hook(db, nullptr, nullptr);
+
+    EXPECT_EQ(vb::DialogScript::Shown().size(), 1);
+    EXPECT_EQ(Marks(), stored);
+    QStringList shown;
+    const int marks = Set().FieldIndex("SELECTED");
+    for (int row = 0; row < Set().RecordCount(); ++row) {
+        const vb::Variant mark = Set().ValueAt(row, marks);
+        shown << (mark.IsNull() ? QStringLiteral("<Null>") : mark.Text());
+    }
+    EXPECT_EQ(shown, stored);
+    EXPECT_EQ(Caption(), QStringLiteral("Comps and Listings:  %1/8").arg(kept));
+    EXPECT_EQ(Set().AbsolutePosition(), 4);
 }
