@@ -111,6 +111,22 @@ TEST_F(StartupTest, WithoutASettingsFileTheDefaultLedgerlyOpensOnThisStartAndThe
     EXPECT_EQ(Setting("DIRECTORIES", "TABLE"), "<absent>");
 }
 
+TEST_F(StartupTest, ALedgerlyInAFolderNamedBeyondWindows1252OpensAgainOnTheNextStart) {
+    const QString tokyo = QString::fromUtf8("C:\\KVT\\東京\\MINE.MDB");
+    MakeLedgerly(tokyo, 2);
+    StartOn(tokyo);
+    EndRun();
+    DialogScript::Reset();
+
+    PressGo();
+    DialogScript::CancelFile();
+    frmMain& main = Start();
+    Show(main);
+    EXPECT_EQ(main.Caption(), CaptionFor(tokyo));
+    EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 2);
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
 TEST_F(StartupTest, ATypedNameThatDoesNotExistBecomesANewLedgerlyUnderExactlyThatName) {
     const struct {
         const char* typed;
