@@ -9,6 +9,7 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/ListControl.h"
+#include "platform/Profile.h"
 #include "platform/TextBox.h"
 #include "platform/VbNumber.h"
 
@@ -223,8 +224,11 @@ void TagLstreadIni(vb::Control& list) {
         });
 }
 
-void TagWriteTextTag(vb::Control& control) {
-    WriteValue(TargetOf(control.Tag), TextOf(control));
+bool TagWriteTextTag(vb::Control& control) {
+    const QString text = TextOf(control);
+    if (!vb::FitsProfileLine(text)) return false;
+    WriteValue(TargetOf(control.Tag), text);
+    return true;
 }
 
 void TagWriteOptionTag(vb::OptionButton& option) {
@@ -235,13 +239,20 @@ void TagWriteBkBoxTag(vb::CheckBox& box) {
     WriteValue(TargetOf(box.Tag), QString::number(box.Value()));
 }
 
-void TagLstWriteIni(vb::Control& list) {
+bool TagLstWriteIni(vb::Control& list) {
     const TagTarget target = TargetOf(list.Tag);
     const vb::ListControl& items = ListOf(list);
-    if (target.file.isEmpty()) return;
-    INIDeleteSection(target.file, target.parts.section);
+    // A refused item must leave no gap: the list is read up to its first missing number.
+    QStringList kept;
     for (int i = 0; i < items.ListCount(); ++i)
-        INIWrite(target.file, target.parts.section, ListKey(target.parts, i + 1), items.List(i));
+        if (vb::FitsProfileLine(items.List(i))) kept << items.List(i);
+    const bool whole = kept.size() == items.ListCount();
+    if (target.file.isEmpty()) return whole;
+    INIDeleteSection(target.file, target.parts.section);
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        INIWrite(target.file, target.parts.section, ListKey(target.parts, static_cast<int>(i + 1)),
+                 kept[i]);
+    return whole;
 }
 
 void TagDeleteSection(const QString& tag) {
@@ -268,22 +279,24 @@ void TagReadForm(vb::Form& form) {
     }
 }
 
-void TagWriteForm(vb::Form& form) {
+QList<vb::Control*> TagWriteForm(vb::Form& form) {
+    QList<vb::Control*> refused;
     for (vb::Control* control : form.Controls()) {
         const QString type = control->TypeName().toUpper();
         if (IsTextType(type)) {
-            if (ErrTagLegit(control->Tag)) TagWriteTextTag(*control);
+            if (ErrTagLegit(control->Tag) && !TagWriteTextTag(*control)) refused << control;
         } else if (type == QLatin1String("OPTIONBUTTON")) {
             if (auto* option = dynamic_cast<vb::OptionButton*>(control);
                 option && ErrTagLegit(control->Tag))
                 TagWriteOptionTag(*option);
         } else if (IsListType(type)) {
-            if (ErrTagLegit(control->Tag)) TagLstWriteIni(*control);
+            if (ErrTagLegit(control->Tag) && !TagLstWriteIni(*control)) refused << control;
         } else if (type == QLatin1String("CHECKBOX")) {
             if (auto* box = dynamic_cast<vb::CheckBox*>(control); box && ErrTagLegit(control->Tag))
                 TagWriteBkBoxTag(*box);
         }
     }
+    return refused;
 }
 
 bool TagStrToBool(const QString& text) {

@@ -22,6 +22,7 @@
 //   COMBOBOX, LISTBOX  the numbered keys of a list tag, read up to the first empty one;
 //                 saving deletes the section and writes every item
 
+#include <QList>
 #include <QString>
 
 namespace vb {
@@ -57,18 +58,22 @@ void ErrTagReadOptionTag(vb::OptionButton& option);
 void ErrTagReadBkBoxTag(vb::CheckBox& box);
 void TagLstreadIni(vb::Control& list); // goes on past 438 (a control without a list)
 
-// Saving one control.
-void TagWriteTextTag(vb::Control& control);
+// Saving one control. A text or list item holding a line break cannot be kept
+// in the file and is not written, so that the caller can tell the user:
+// TagWriteTextTag then answers false and writes nothing; TagLstWriteIni writes
+// the other items, numbered without a gap, and answers false.
+bool TagWriteTextTag(vb::Control& control);
 void TagWriteOptionTag(vb::OptionButton& option);
 void TagWriteBkBoxTag(vb::CheckBox& box);
-void TagLstWriteIni(vb::Control& list);
+bool TagLstWriteIni(vb::Control& list);
 // Deletes the whole section a tag names.
 void TagDeleteSection(const QString& tag);
 
 // Loads or saves every control of the window whose type binds and whose tag
-// is legit, in the window's control order.
+// is legit, in the window's control order. Saving answers the controls whose
+// text or list was refused for a line break (none when all was written).
 void TagReadForm(vb::Form& form);
-void TagWriteForm(vb::Form& form);
+QList<vb::Control*> TagWriteForm(vb::Form& form);
 
 // False only for "0" (blanks around it allowed).
 bool TagStrToBool(const QString& text);

@@ -33,9 +33,9 @@ QString INIRead(const QString& file, const QString& section, const QString& key,
     }
 }
 
-void INIWrite(const QString& file, const QString& section, const QString& key,
+bool INIWrite(const QString& file, const QString& section, const QString& key,
               const QString& value) {
-    vb::WritePrivateProfileString(section, key, value, file);
+    return vb::WritePrivateProfileString(section, key, value, file);
 }
 
 void INIDeleteSection(const QString& file, const QString& section) {

@@ -11,8 +11,12 @@
 QString INIRead(const QString& file, const QString& section, const QString& key,
                 const QString& defaultValue);
 
-// Writes a key; a write that fails (a missing folder) does nothing.
-void INIWrite(const QString& file, const QString& section, const QString& key,
+// Writes a key. False when nothing was written: the write failed (a missing
+// folder, which callers pass over as the settings' defaults expect), or the
+// section, key or value holds a line break, which the file cannot hold
+// (vb::FitsProfileLine tells the two apart, so that a caller can say so to the
+// user).
+bool INIWrite(const QString& file, const QString& section, const QString& key,
               const QString& value);
 
 void INIDeleteSection(const QString& file, const QString& section);

@@ -1,6 +1,7 @@
 #include "Cp1252.h"
 
 #include <array>
+#include <optional>
 
 namespace vb {
 
@@ -14,11 +15,11 @@ constexpr std::array<char16_t, 32> High = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
 };
 
-char ByteOf(char16_t c) {
+std::optional<char> ByteOf(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
     for (std::size_t i = 0; i < High.size(); ++i)
         if (High[i] == c) return static_cast<char>(0x80 + i);
-    return '?';
+    return std::nullopt;
 }
 
 } // namespace
@@ -40,9 +41,15 @@ QByteArray ToAnsi(const QString& text) {
         const QChar c = text[i];
         // A character outside the BMP is one character: one "?", not two.
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        bytes.append(c.isSurrogate() ? '?' : ByteOf(c.unicode()));
+        bytes.append(c.isSurrogate() ? '?' : ByteOf(c.unicode()).value_or('?'));
     }
     return bytes;
+}
+
+bool FitsAnsi(const QString& text) {
+    for (const QChar c : text)
+        if (c.isSurrogate() || !ByteOf(c.unicode())) return false;
+    return true;
 }
 
 } // namespace vb

@@ -14,4 +14,8 @@ QString FromAnsi(const QByteArray& bytes);
 // A character the code page has no byte for becomes "?".
 QByteArray ToAnsi(const QString& text);
 
+// Whether every character of the text has a byte in the code page, so that
+// ToAnsi loses nothing.
+bool FitsAnsi(const QString& text);
+
 } // namespace vb

@@ -5,6 +5,7 @@
 #include "WinEnv.h"
 #include "WinPath.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,12 +87,30 @@ QString HostPath(const QString& file) {
     return ToHost(bareName ? GetWindowsDirectory() + QLatin1Char('\\') + file : file);
 }
 
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+QString Decode(const QByteArray& bytes) {
+    if (bytes.startsWith(Utf8Bom)) return QString::fromUtf8(bytes.mid(Utf8Bom.size()));
+    return FromAnsi(bytes);
+}
+
+// windows-1252 while every line fits it, so that other readers of the file see
+// the code page they expect; UTF-8 behind its mark only when a line needs it.
+QByteArray Encode(const QStringList& lines) {
+    const bool ansi =
+        std::all_of(lines.begin(), lines.end(), [](const QString& line) { return FitsAnsi(line); });
+    QByteArray bytes = ansi ? QByteArray() : Utf8Bom;
+    for (const QString& line : lines)
+        bytes += (ansi ? ToAnsi(line) : line.toUtf8()) + "\r\n";
+    return bytes;
+}
+
 // The file's lines without their line ends; nothing when it cannot be read.
 std::optional<QStringList> ReadLines(const QString& hostPath) {
     if (!QFileInfo(hostPath).isFile()) return std::nullopt;
     QFile file(hostPath);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QString text = FromAnsi(file.readAll());
+    const QString text = Decode(file.readAll());
     if (text.isEmpty()) return QStringList{};
     QStringList lines = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n'))) lines.removeLast();
@@ -199,8 +218,15 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
     return result;
 }
 
+bool FitsProfileLine(const QString& text) {
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'));
+}
+
 bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file) {
+    if (!FitsProfileLine(section) || (key && !FitsProfileLine(*key)) ||
+        (value && !FitsProfileLine(*value)))
+        return false;
     QString hostPath;
     try {
         hostPath = HostPath(file);
@@ -221,9 +247,7 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
     // untouched.
     if (!Apply(lines, section, key, value)) return true;
 
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += ToAnsi(line) + "\r\n";
+    const QByteArray bytes = Encode(lines);
     // Written beside the file and renamed over it, so a failed write leaves the old file whole.
     QSaveFile out(hostPath);
     if (!out.open(QIODevice::WriteOnly)) return false;

@@ -7,7 +7,9 @@
 // first section and the first key of a name count. Lines starting with ";"
 // and lines that are neither are ignored on read and kept on write. A file
 // named without a folder ("qel.ini") lives in the Windows folder. The file's
-// bytes are windows-1252.
+// bytes are windows-1252; a file that holds a character windows-1252 has no
+// byte for is UTF-8 and begins with a byte-order mark, which is how a read
+// tells the two apart.
 
 #include <optional>
 #include <QString>
@@ -23,11 +25,17 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
                                 const QString& defaultValue, int bufferSize, const QString& file,
                                 int* copied = nullptr);
 
+// Whether a text can stand in a file as a section, key or value: a line break
+// (CR or LF) would end its line, and the rest would be read as lines of its own.
+bool FitsProfileLine(const QString& text);
+
 // Writes "key=value" in the section: in place of the key's line when it is
 // there, else after the section's last key, else in a new section at the end
 // of the file. No key deletes the whole section; no value deletes the key.
 // Creates the file and the section but never the folder: false when the file
-// cannot be written, and the file is left as it was.
+// cannot be written, and the file is left as it was. A section, key or value
+// that does not fit on a line (FitsProfileLine) is refused: nothing is
+// written and the answer is false.
 bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file);
 

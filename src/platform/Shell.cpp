@@ -63,10 +63,12 @@ bool IsKnownVerb(const QString& verb) {
     return trimmed.isEmpty() || trimmed.compare(QStringLiteral("open"), Qt::CaseInsensitive) == 0;
 }
 
+// The host's execute bit says nothing here: a help page may carry it, and a
+// program copied from elsewhere may lack it (StartProgram refuses that one).
 bool IsProgram(const QFileInfo& info) {
-    return info.isFile() &&
-           (info.fileName().endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) ||
-            info.isExecutable());
+    static const QStringList programTypes = {QStringLiteral("exe"), QStringLiteral("com"),
+                                             QStringLiteral("bat"), QStringLiteral("cmd")};
+    return info.isFile() && programTypes.contains(info.suffix(), Qt::CaseInsensitive);
 }
 
 } // namespace

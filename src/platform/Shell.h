@@ -53,11 +53,12 @@ void SetShellLauncher(ShellLauncher launcher);
 // The real launcher, for a replacement that passes some requests on to it.
 long LaunchOnHost(const ShellRequest& request);
 
-// Opens or runs a Windows-form file. A file whose name ends with ".exe" (in
-// any case), or a host file with the execute bit, is a program: it starts with
-// the parameters as its arguments and the folder as its working folder. Any
-// other file is a document and opens with its default application. Only the
-// verbs "" and "open" are known; any other has no application (31).
+// Opens or runs a Windows-form file. As on Windows, the name decides: a file
+// ending with ".exe", ".com", ".bat" or ".cmd" (in any case) is a program and
+// starts with the parameters as its arguments and the folder as its working
+// folder; any other file, whatever its execute bit, is a document and opens
+// with its default application. Only the verbs "" and "open" are known; any
+// other has no application (31).
 long ShellExecute(QWidget* owner, const QString& verb, const QString& file,
                   const QString& parameters, const QString& folder, int showMode);
 

@@ -13,8 +13,9 @@ extern QString AppDir;   // the program folder, with a trailing backslash
 extern QString DataDir;  // the default data folder, with a trailing backslash
 extern QString DataFile; // the default Ledgerly file name
 extern QString UserDir;  // set by the configuration dialog only
-// The listing table of a Ledgerly (the TABLE setting, "COMPS" in a working
-// install); the main window's selections and the schema upgrade use it.
+// The listing table of a Ledgerly (the TABLE setting; "COMPS" when the
+// setting is missing or empty); the main window's selections and the schema
+// upgrade use it.
 extern QString TableName;
 extern QString CurrDataDir;  // the folder of the current Ledgerly, as stored
 extern QString CurrLedgerly; // the file name of the current Ledgerly

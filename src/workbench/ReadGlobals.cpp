@@ -40,7 +40,12 @@ void ReadGlobals() {
         trap.run([] {
             DataFile = Read(Directories, QStringLiteral("DATAFILE"), QStringLiteral("KVT.MDB"));
         });
-        trap.run([] { TableName = Read(Directories, QStringLiteral("TABLE"), QString()); });
+        trap.run([] {
+            // Without a table the selections would name none ("SELECT * FROM") and fail on
+            // every start; COMPS is the listing table every Ledgerly has.
+            TableName = Read(Directories, QStringLiteral("TABLE"), QString());
+            if (Trim(TableName).isEmpty()) TableName = QStringLiteral("COMPS");
+        });
         trap.run([] {
             // "1": every start begins from the default data folder and file.
             if (UTrim(Read(Config, QStringLiteral("MDBFILEPATH"), QStringLiteral("0"))) ==

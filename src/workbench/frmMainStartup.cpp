@@ -19,6 +19,7 @@
 #include "platform/App.h"
 #include "platform/Buttons.h"
 #include "platform/MsgBox.h"
+#include "platform/Profile.h"
 #include "platform/Runtime.h"
 #include "platform/Skin.h"
 #include "platform/TabControl.h"
@@ -43,6 +44,26 @@ void UpgradeFixedDatabase(frmMain& main, const QString& path) {
                           QStringLiteral("' could not be checked."),
                       error);
     }
+}
+
+// The open Ledgerly is remembered for the next start. A path holding a line
+// break would put settings of its own into KVT.INI, so neither half of it is
+// written (the folder and the file stay a pair) and the user is told.
+void RememberCurrentLedgerly() {
+    if (vb::FitsProfileLine(CurrDataDir) && vb::FitsProfileLine(CurrLedgerly)) {
+        INIWrite(IniFile, QStringLiteral("DIRECTORIES"), QStringLiteral("CURRDATADIR"),
+                 CurrDataDir);
+        INIWrite(IniFile, QStringLiteral("DIRECTORIES"), QStringLiteral("CURRLEDGERLY"),
+                 CurrLedgerly);
+        return;
+    }
+    vb::MsgBox(QStringLiteral("The Ledgerly '") + Folder(CurrDataDir) + CurrLedgerly +
+                   QStringLiteral("' cannot be remembered for the next start: its path holds a "
+                                  "line break, which the settings file '") +
+                   IniFile +
+                   QStringLiteral("' cannot hold.  The next start begins from the Ledgerly "
+                                  "remembered before."),
+               vb::vbOKOnly | vb::vbExclamation);
 }
 
 } // namespace
@@ -202,10 +223,7 @@ void frmMain::Form_QueryUnload(int& cancel, int unloadMode) {
 void frmMain::Form_Unload(int& cancel) {
     (void)cancel;
     try {
-        INIWrite(IniFile, QStringLiteral("DIRECTORIES"), QStringLiteral("CURRDATADIR"),
-                 CurrDataDir);
-        INIWrite(IniFile, QStringLiteral("DIRECTORIES"), QStringLiteral("CURRLEDGERLY"),
-                 CurrLedgerly);
+        RememberCurrentLedgerly();
         // Referring to the viewer loads it when it is not loaded yet, as the
         // platform did: its placement is recorded either way.
         frmDataViewer& viewer = vb::Forms::Get<frmDataViewer>();

@@ -326,6 +326,27 @@ TEST_F(TagIniTest, AWholeWindowLoadsAndSavesItsBoundControlsOnly) {
               "[CITIES]\nCITY01=Reno\nCITY02=Sparks\nCITY03=Ely\n");
 }
 
+TEST_F(TagIniTest, ATextOrListItemWithALineBreakIsNotWrittenAndTheWindowSaysWhichControl) {
+    const QByteArray original = "[CONFIG]\r\nNAME=Ann\r\nNOTE=Hello\r\n"
+                                "[CITIES]\r\nCITY01=Reno\r\n";
+    WriteFile(QStringLiteral("Appraise/KVT.INI"), original);
+    frmTagged window;
+    TagReadForm(window);
+    window.txtName->setText(QStringLiteral("Bo\r\n[DIRECTORIES]\r\nAPPDIR=C:\\ELSEWHERE"));
+    window.lblNote->setCaption(QStringLiteral("Bye"));
+    window.lstCities->AddItem(QStringLiteral("Spa\nrks"));
+    window.lstCities->AddItem(QStringLiteral("Ely"));
+
+    const QList<vb::Control*> refused = TagWriteForm(window);
+    EXPECT_EQ(refused, (QList<vb::Control*>{window.txtName, window.lstCities}));
+    EXPECT_EQ(IniText(QStringLiteral("Appraise/KVT.INI")),
+              "[CONFIG]\nNAME=Ann\nNOTE=Bye\nDAILY=1\nSPLASH1=0\n"
+              "[CITIES]\nCITY01=Reno\nCITY02=Ely\n")
+        << "the other values are saved, and the list keeps no gap";
+    EXPECT_FALSE(TagWriteTextTag(*window.txtName)) << "alone as well";
+    EXPECT_FALSE(TagLstWriteIni(*window.lstCities)) << "alone as well";
+}
+
 TEST_F(TagIniTest, DeletingATagsSectionLeavesTheOthers) {
     WriteFile(QStringLiteral("WINDOWS/LISTS.INI"), "[CITIES]\r\nCITY1=Reno\r\n[KEEP]\r\nA=1\r\n");
     TagDeleteSection(QStringLiteral("<WinDir>Lists.ini[CITIES]CITY#"));

@@ -60,3 +60,16 @@ TEST(Cp1252Test, CharactersWithoutAByteBecomeOneQuestionMarkEach) {
     EXPECT_EQ(ToAnsi(QString()), QByteArray());
     EXPECT_EQ(FromAnsi(QByteArray()), QString());
 }
+
+TEST(Cp1252Test, ATextFitsOnlyWhenEveryCharacterHasAByte) {
+    struct Case {
+        const char* text;
+        bool fits;
+    };
+    for (const Case& c :
+         {Case{"", true}, Case{"C:\\KVT\\DATA", true}, Case{"Montréal € “net”", true},
+          Case{"\u0081\u009D", true}, // the undefined bytes stand for these
+          Case{"\u0080", false}, Case{"C:\\東京", false}, Case{"x😀", false}}) {
+        EXPECT_EQ(vb::FitsAnsi(QString::fromUtf8(c.text)), c.fits) << c.text;
+    }
+}

@@ -265,13 +265,81 @@ TEST_F(ProfileTest, FileBytesAreWindows1252BothWays) {
            "al\r\n");
     EXPECT_EQ(Read(QStringLiteral("Notes"), QStringLiteral("City")), QString::fromUtf8("Montréal"));
 
-    EXPECT_TRUE(Write(QStringLiteral("Notes"), QStringLiteral("Price"),
-                      QString::fromUtf8("€ 5 “net” — Ω")));
+    EXPECT_TRUE(
+        Write(QStringLiteral("Notes"), QStringLiteral("Price"), QString::fromUtf8("€ 5 “net” —")));
     EXPECT_EQ(IniBytes(), "[Notes]\r\n; \x81\x8D\xFF raw\r\nCity=Montr\xE9"
                           "al\r\n"
-                          "Price=\x80 5 \x93net\x94 \x97 ?\r\n");
+                          "Price=\x80 5 \x93net\x94 \x97\r\n");
     EXPECT_EQ(Read(QStringLiteral("Notes"), QStringLiteral("Price")),
-              QString::fromUtf8("€ 5 “net” — ?"));
+              QString::fromUtf8("€ 5 “net” —"));
+}
+
+TEST_F(ProfileTest, AValueWindows1252CannotHoldMakesTheFileUtf8WithAMarkUntilNoneIsLeft) {
+    const QByteArray ansi = "[DIRECTORIES]\r\n; \x81 kept\r\nCITY=Montr\xE9"
+                            "al\r\nCURRDATADIR=C:\\KVT\\DATA\r\n";
+    SetIni(ansi);
+    const QString tokyo = QString::fromUtf8("C:\\東京\\Ω😀");
+    EXPECT_TRUE(Write(QStringLiteral("DIRECTORIES"), QStringLiteral("CURRDATADIR"), tokyo));
+    EXPECT_EQ(IniBytes(), "\xEF\xBB\xBF[DIRECTORIES]\r\n; \xC2\x81 kept\r\nCITY=Montr\xC3\xA9"
+                          "al\r\nCURRDATADIR=" +
+                              tokyo.toUtf8() + "\r\n");
+    EXPECT_EQ(Read(QStringLiteral("Directories"), QStringLiteral("CurrDataDir")), tokyo);
+    EXPECT_EQ(Read(QStringLiteral("DIRECTORIES"), QStringLiteral("CITY")),
+              QString::fromUtf8("Montréal"));
+
+    // Another key written leaves the mark where it is needed.
+    EXPECT_TRUE(Write(QStringLiteral("CONFIG"), QStringLiteral("SPLASH1"), QStringLiteral("1")));
+    EXPECT_TRUE(IniBytes().startsWith("\xEF\xBB\xBF[DIRECTORIES]\r\n"));
+    EXPECT_EQ(Read(QStringLiteral("DIRECTORIES"), QStringLiteral("CURRDATADIR")), tokyo);
+
+    // Once no line needs it, the file is windows-1252 again, byte for byte.
+    EXPECT_TRUE(Write(QStringLiteral("DIRECTORIES"), QStringLiteral("CURRDATADIR"),
+                      QStringLiteral("C:\\KVT\\DATA")));
+    EXPECT_EQ(IniBytes(), ansi + "[CONFIG]\r\nSPLASH1=1\r\n");
+}
+
+TEST_F(ProfileTest, AFileWithAByteOrderMarkIsReadAsUtf8FromItsFirstSection) {
+    SetIni("\xEF\xBB\xBF[DIRECTORIES]\r\nCURRDATADIR=C:\\\xE6\x9D\xB1\xE4\xBA\xAC\r\n");
+    EXPECT_EQ(Read(QStringLiteral("DIRECTORIES"), QStringLiteral("CURRDATADIR")),
+              QString::fromUtf8("C:\\東京"));
+    // Without the mark the same bytes are windows-1252 characters.
+    SetIni("[DIRECTORIES]\r\nCURRDATADIR=C:\\\xE6\x9D\xB1\r\n");
+    EXPECT_EQ(Read(QStringLiteral("DIRECTORIES"), QStringLiteral("CURRDATADIR")),
+              QString::fromUtf8("C:\\æ\u009D±"));
+}
+
+TEST_F(ProfileTest, ALineBreakInASectionKeyOrValueIsRefusedAndNothingIsWritten) {
+    const QByteArray original = "[Paths]\r\nData=C:\\KVT\r\n";
+    SetIni(original);
+    struct Case {
+        const char* section;
+        const char* key;   // nullptr: delete the section
+        const char* value; // nullptr: delete the key
+    };
+    const Case cases[] = {
+        {"Paths", "Data", "C:\\KVT\r\n[CONFIG]\r\nMDBFILEPATH=1"},
+        {"Paths", "Data", "C:\\A\nB"},
+        {"Paths", "Data", "C:\\A\rB"},
+        {"Paths", "Data", "C:\\KVT\n"},
+        {"Paths", "New\nKey", "1"},
+        {"Paths", "Data\r", "1"},
+        {"Pa\nths", "Data", "1"},
+        {"Paths\n[Other]", "Data", nullptr},
+        {"Paths\r\n", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto optional = [](const char* text) {
+            return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
+        };
+        EXPECT_FALSE(vb::WritePrivateProfileString(QString::fromUtf8(c.section), optional(c.key),
+                                                   optional(c.value), Ini))
+            << c.section << " " << (c.key ? c.key : "-") << " " << (c.value ? c.value : "-");
+        EXPECT_EQ(IniBytes(), original);
+    }
+    EXPECT_FALSE(Write(QStringLiteral("Paths"), QStringLiteral("Data"), QStringLiteral("a\nb"),
+                       QStringLiteral("C:\\Appraise\\NEW.INI")));
+    EXPECT_FALSE(QFileInfo::exists(Host(QStringLiteral("Appraise/NEW.INI"))))
+        << "a refused write creates no file";
 }
 
 TEST_F(ProfileTest, AWriteThatFailsLeavesTheOldFileWhole) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace {
@@ -102,20 +103,52 @@ TEST_F(ShellTest, ADocumentOpensByItsHostPathAndTheLauncherAnswers) {
     EXPECT_EQ(requests_[0].showMode, vb::SW_SHOWMAXIMIZED);
 }
 
+TEST_F(ShellTest, TheNameAloneMakesAProgramWhateverTheExecuteBit) {
+    struct Case {
+        const char* file; // below the drive
+        bool executeBit;
+        ShellRequest::Kind kind;
+    };
+    const Case cases[] = {
+        {"QEL/qel32/qel.exe", true, ShellRequest::Kind::StartProgram},
+        {"QEL/QEL.EXE", false, ShellRequest::Kind::StartProgram},
+        {"KVT/Setup.Com", false, ShellRequest::Kind::StartProgram},
+        {"KVT/RUN.BAT", true, ShellRequest::Kind::StartProgram},
+        {"KVT/run.cmd", false, ShellRequest::Kind::StartProgram},
+        {"KVT/kvt.chm", true, ShellRequest::Kind::OpenDocument},
+        {"KVT/help.htm", true, ShellRequest::Kind::OpenDocument},
+        {"KVT/report", true, ShellRequest::Kind::OpenDocument},
+        {"KVT/record.sh", true, ShellRequest::Kind::OpenDocument},
+        {"KVT/qel.exe.txt", false, ShellRequest::Kind::OpenDocument},
+        {"KVT/exe", true, ShellRequest::Kind::OpenDocument},
+    };
+    for (const Case& c : cases) {
+        const QString file = QString::fromUtf8(c.file);
+        WriteFile(file, "x");
+        if (c.executeBit) MakeExecutable(file);
+        requests_.clear();
+        EXPECT_EQ(ShellExecute(nullptr, "open", "C:\\" + QString(file).replace('/', '\\'), "", "",
+                               vb::SW_SHOWNORMAL),
+                  vb::ShellCode::Success)
+            << c.file;
+        ASSERT_EQ(requests_.size(), 1) << c.file;
+        EXPECT_EQ(requests_[0].kind, c.kind) << c.file;
+    }
+}
+
 TEST_F(ShellTest, ProgramsStartWithTheirParametersAndWorkingFolder) {
     WriteFile("QEL/QEL.EXE", "not really a program");
-    WriteFile("KVT/report", "#!/bin/sh\n");
-    MakeExecutable("KVT/report");
+    WriteFile("KVT/report.bat", "#!/bin/sh\n");
     QDir().mkpath(Host("KVT/DATA"));
 
     EXPECT_EQ(ShellExecute(nullptr, "open", "C:\\QEL\\qel.exe", "  /a  b.json ", "c:\\kvt\\data",
                            vb::SW_HIDE),
               vb::ShellCode::Success);
-    EXPECT_EQ(ShellExecute(nullptr, "", "C:\\KVT\\REPORT", "", "", vb::SW_SHOWNORMAL),
-              vb::ShellCode::Success)
-        << "the execute bit makes a program of a file without \".exe\"";
-    EXPECT_EQ(ShellExecute(nullptr, "", "C:\\KVT\\REPORT", "x", "C:\\NOFOLDER", vb::SW_SHOWNORMAL),
-              vb::ShellCode::PathNotFound)
+    EXPECT_EQ(ShellExecute(nullptr, "", "C:\\KVT\\REPORT.BAT", "", "", vb::SW_SHOWNORMAL),
+              vb::ShellCode::Success);
+    EXPECT_EQ(
+        ShellExecute(nullptr, "", "C:\\KVT\\REPORT.BAT", "x", "C:\\NOFOLDER", vb::SW_SHOWNORMAL),
+        vb::ShellCode::PathNotFound)
         << "a working folder that does not exist";
 
     ASSERT_EQ(requests_.size(), 2);
@@ -130,13 +163,13 @@ TEST_F(ShellTest, ProgramsStartWithTheirParametersAndWorkingFolder) {
 
 TEST_F(ShellTest, TheRealLauncherStartsAProgramDetachedInItsFolder) {
     vb::SetShellLauncher(nullptr);
-    WriteFile("KVT/record.sh",
+    WriteFile("KVT/record.cmd",
               "#!/bin/sh\n"
               "{ pwd; printf '%s\\n' \"$@\"; } > seen.tmp && mv seen.tmp seen.txt\n");
-    MakeExecutable("KVT/record.sh");
+    MakeExecutable("KVT/record.cmd");
     QDir().mkpath(Host("KVT/DATA"));
 
-    ASSERT_GT(ShellExecute(nullptr, "open", "C:\\KVT\\RECORD.SH", "one two", "C:\\KVT\\DATA",
+    ASSERT_GT(ShellExecute(nullptr, "open", "C:\\KVT\\RECORD.CMD", "one two", "C:\\KVT\\DATA",
                            vb::SW_SHOWNORMAL),
               32);
     // The program runs on its own; wait (generously) for what it writes.
@@ -148,6 +181,25 @@ TEST_F(ShellTest, TheRealLauncherStartsAProgramDetachedInItsFolder) {
               QDir(Host("KVT/DATA")).canonicalPath().toUtf8() + "\none\ntwo\n");
 }
 
+TEST_F(ShellTest, TheRealLauncherStartsAHostProgramNamedExe) {
+    // The stand-in appraisal program is laid out this way: a host executable under a ".exe" name.
+    vb::SetShellLauncher(nullptr);
+    const QString touch = QStandardPaths::findExecutable(QStringLiteral("touch"));
+    ASSERT_FALSE(touch.isEmpty());
+    QDir().mkpath(Host("QEL/qel32"));
+    ASSERT_TRUE(QFile::copy(touch, Host("QEL/qel32/qel.exe")));
+    MakeExecutable("QEL/qel32/qel.exe");
+
+    ASSERT_GT(ShellExecute(nullptr, "open", "C:\\QEL\\qel32\\qel.exe", "started.txt",
+                           "C:\\QEL\\qel32", vb::SW_HIDE),
+              32);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(Host("QEL/qel32/started.txt")) && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(Host("QEL/qel32/started.txt")));
+}
+
 TEST_F(ShellTest, TheRealLauncherRefusesWhatItCannotRunOrOpen) {
     vb::SetShellLauncher(nullptr);
     WriteFile("QEL/QEL.EXE", "no execute bit");
@@ -155,9 +207,14 @@ TEST_F(ShellTest, TheRealLauncherRefusesWhatItCannotRunOrOpen) {
               vb::ShellCode::AccessDenied);
 
     WriteFile("KVT/notes.unknownkind", "text");
+    WriteFile("KVT/kvt.chm", "<html><body>Help</body></html>");
+    MakeExecutable("KVT/kvt.chm");
     // With no way to ask the desktop for an application, none is associated.
     const ScopedEnvironment noTools("PATH", Host("WINDOWS").toUtf8());
     EXPECT_EQ(
         ShellExecute(nullptr, "open", "C:\\KVT\\NOTES.UNKNOWNKIND", "", "", vb::SW_SHOWNORMAL),
         vb::ShellCode::NoAssociation);
+    EXPECT_EQ(ShellExecute(nullptr, "open", "C:\\KVT\\KVT.CHM", "", "", vb::SW_SHOWNORMAL),
+              vb::ShellCode::NoAssociation)
+        << "a page with the execute bit is still a document, never a bad program";
 }

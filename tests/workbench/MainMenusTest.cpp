@@ -5,9 +5,11 @@
 #include "StartupDrive.h"
 
 #include "platform/Buttons.h"
+#include "platform/DataControl.h"
 #include "platform/DialogScript.h"
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
+#include "platform/Recordset.h"
 #include "platform/Shell.h"
 #include "workbench/frmAbout.h"
 #include "workbench/frmMain.h"
@@ -110,6 +112,35 @@ TEST_F(MainMenusTest, ExitUnloadsEveryWindowAndRemembersTheLedgerlyAndThePlaceme
     EXPECT_EQ(Setting("FORMS", "FRMDATAVIEWERTOP"), "0");
     EXPECT_EQ(Setting("FORMS", "FRMDATAVIEWERLEFT"), "0");
     EXPECT_EQ(endCalls_, 0);
+}
+
+TEST_F(MainMenusTest, ALedgerlyWhosePathHoldsALineBreakIsNotRememberedAndTheUserIsTold) {
+    // Written as it comes, the folder's second line would be read as a setting of its own.
+    const QString odd = QStringLiteral("C:\\KVT\\TWO\r\nMDBFILEPATH=1\\MINE.MDB");
+    MakeLedgerly(odd, 1);
+    DialogScript::ChooseFile(odd);
+    main_->mnuFileItem[2]->trigger();
+    ASSERT_EQ(main_->adoLedgerly->recordset().RecordCount(), 1);
+    const QByteArray before = ReadFile("Appraise/KVT.INI");
+    DialogScript::Reset();
+
+    DialogScript::Answer(vb::vbOK);
+    main_->PushButton1->click();
+    EXPECT_EQ(vb::Forms::Count(), 0);
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_TRUE(Boxes()[0].startsWith("The Ledgerly '")) << Boxes()[0].toStdString();
+    EXPECT_TRUE(Boxes()[0].endsWith("TWO\r\nMDBFILEPATH=1\\MINE.MDB' cannot be remembered for the "
+                                    "next start: its path holds a line break, which the settings "
+                                    "file 'C:\\Appraise\\KVT.INI' cannot hold.  The next start "
+                                    "begins from the Ledgerly remembered before."))
+        << Boxes()[0].toStdString();
+    EXPECT_EQ(DialogScript::Shown()[0].style, vb::vbOKOnly | vb::vbExclamation);
+    // Neither half was written; the placements were.
+    EXPECT_EQ(Setting("DIRECTORIES", "CURRDATADIR"), "C:\\KVT\\DATA");
+    EXPECT_EQ(Setting("DIRECTORIES", "CURRLEDGERLY"), "KVT.MDB");
+    EXPECT_EQ(Setting("DIRECTORIES", "MDBFILEPATH"), "<absent>");
+    EXPECT_NE(Setting("FORMS", "FRMMAINTOP"), "<absent>");
+    EXPECT_TRUE(ReadFile("Appraise/KVT.INI").startsWith(before));
 }
 
 TEST_F(MainMenusTest, WithoutTheSettingsFolderTheCloseBoxStillClosesAndWritesNothing) {

@@ -1,6 +1,7 @@
 // The settings the start-up reads from KVT.INI: their defaults, the folders
-// completed with a backslash, the current Ledgerly as stored or the default
-// one, and switches that only the exact text "0" turns off.
+// completed with a backslash, the listing table, the current Ledgerly as
+// stored or the default one, and switches that only the exact text "0" turns
+// off.
 
 #include "common/modSettings.h"
 #include "support/TestDrive.h"
@@ -33,7 +34,7 @@ TEST_F(ReadGlobalsTest, AMissingOrEmptySettingsFileGivesTheDefaults) {
         EXPECT_EQ(AppDir, "C:\\KVT\\");
         EXPECT_EQ(DataDir, "C:\\KVT\\DATA\\");
         EXPECT_EQ(DataFile, "KVT.MDB");
-        EXPECT_EQ(TableName, "");
+        EXPECT_EQ(TableName, "COMPS");
         EXPECT_EQ(CurrDataDir, "C:\\KVT\\DATA\\");
         EXPECT_EQ(CurrLedgerly, "KVT.MDB");
         EXPECT_EQ(LaunchQelSetting, "0");
@@ -54,6 +55,27 @@ TEST_F(ReadGlobalsTest, StoredFoldersAreCompletedButTheCurrentFolderIsKeptAsStor
     EXPECT_EQ(CurrDataDir, "C:\\MINE");
     EXPECT_EQ(CurrLedgerly, "A.MDB");
     EXPECT_EQ(LaunchQelSetting, "YES");
+}
+
+TEST_F(ReadGlobalsTest, AnEmptyTableSettingNamesComps) {
+    const struct {
+        const char* file;
+        const char* table;
+    } cases[] = {
+        {"[DIRECTORIES]\r\nTABLE=\r\n", "COMPS"},
+        {"[DIRECTORIES]\r\nTABLE=   \r\n", "COMPS"},
+        {"[DIRECTORIES]\r\nTABLE=\" \"\r\n", "COMPS"},
+        // What the shut-down leaves when it wrote into a missing or damaged file.
+        {"[DIRECTORIES]\r\nCURRDATADIR=C:\\KVT\\DATA\\\r\nCURRLEDGERLY=KVT.MDB\r\n", "COMPS"},
+        {"\x01garbage\xFF\r\n[DIRECTORIES\r\nTABLE=LOST\r\n", "COMPS"}, // a damaged header
+        {"[DIRECTORIES]\r\nTABLE=LISTINGS\r\n", "LISTINGS"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.file);
+        Settings(test.file);
+        ReadGlobals();
+        EXPECT_EQ(TableName, test.table);
+    }
 }
 
 TEST_F(ReadGlobalsTest, OnlyMdbFilePathOneStartsFromTheDefaultLedgerly) {

@@ -91,6 +91,42 @@ TEST_F(StartupTest, GoWithTheDialogCancelledOpensTheCurrentLedgerlyInKeyOrder) {
     EXPECT_EQ(endCalls_, 0);
 }
 
+TEST_F(StartupTest, WithoutASettingsFileTheDefaultLedgerlyOpensOnThisStartAndTheNext) {
+    // The first shut-down writes a KVT.INI of its own, without the listing table's name.
+    ASSERT_TRUE(QFile::remove(Host("Appraise/KVT.INI")));
+    MakeLedgerly("C:\\KVT\\DATA\\KVT.MDB", 2);
+    for (const char* run : {"no KVT.INI", "the KVT.INI the shut-down wrote"}) {
+        SCOPED_TRACE(run);
+        PressGo();
+        DialogScript::CancelFile();
+        frmMain& main = Start();
+        Show(main);
+        EXPECT_EQ(main.Caption(), CaptionFor("C:\\KVT\\DATA\\KVT.MDB"));
+        EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 2);
+        EXPECT_TRUE(Boxes().isEmpty());
+        EndRun();
+        DialogScript::Reset();
+    }
+    EXPECT_EQ(Setting("DIRECTORIES", "CURRLEDGERLY"), "KVT.MDB");
+    EXPECT_EQ(Setting("DIRECTORIES", "TABLE"), "<absent>");
+}
+
+TEST_F(StartupTest, ALedgerlyInAFolderNamedBeyondWindows1252OpensAgainOnTheNextStart) {
+    const QString tokyo = QString::fromUtf8("C:\\KVT\\東京\\MINE.MDB");
+    MakeLedgerly(tokyo, 2);
+    StartOn(tokyo);
+    EndRun();
+    DialogScript::Reset();
+
+    PressGo();
+    DialogScript::CancelFile();
+    frmMain& main = Start();
+    Show(main);
+    EXPECT_EQ(main.Caption(), CaptionFor(tokyo));
+    EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 2);
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
 TEST_F(StartupTest, ATypedNameThatDoesNotExistBecomesANewLedgerlyUnderExactlyThatName) {
     const struct {
         const char* typed;
