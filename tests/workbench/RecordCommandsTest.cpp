@@ -290,7 +290,7 @@ TEST_F(RecordCommandsTest, EditSaysItIsNotAvailableTheValidityCheckAsksAndExitUn
     EXPECT_EQ(KeyBox(), "2 ELM ST") << "the key box shows the key the editor leaves";
     EXPECT_EQ(Buttons(), "-EDP");
 
-    DialogScript::Answer(vb::vbNo, "It will take approximately 0 seconds");
+    DialogScript::Answer(vb::vbNo, "It will take approximately 1 seconds");
     emit main.cmdChkValidity->Click(); // shown only for a large Ledgerly
     // Leaving the records for the figures and coming back shows nothing.
     main.tdgViewer->setTab(1);
