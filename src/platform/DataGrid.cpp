@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace vb {
 
@@ -32,6 +34,23 @@ double GridColumn::Width() const {
 void GridColumn::setWidth(double twips) {
     grid_->widths_[index_] = twips;
     grid_->horizontalHeader()->resizeSection(index_, TwipsToPixels(twips));
+}
+
+double GridColumn::WidthToShow(const QStringList& texts) const {
+    int pixels = grid_->horizontalHeader()->sectionSizeHint(index_);
+    // A cell as the view measures its content: the text inside the style's
+    // margins, and the grid line beside it.
+    QStyleOptionViewItem cell;
+    grid_->initViewItemOption(&cell);
+    cell.features |= QStyleOptionViewItem::HasDisplay;
+    const int gridLine = grid_->showGrid() ? 1 : 0;
+    for (const QString& text : texts) {
+        cell.text = text;
+        const QSize size =
+            grid_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), grid_);
+        pixels = std::max(pixels, size.width() + gridLine);
+    }
+    return PixelsToTwips(pixels);
 }
 
 Variant GridColumn::Value() const {

@@ -42,6 +42,9 @@ public:
     // In twips; reads back as set until the user resizes the column.
     double Width() const;
     void setWidth(double twips);
+    // The width (twips) the column needs to show its caption, and each of the
+    // texts in a cell, whole in the grid's present font.
+    double WidthToShow(const QStringList& texts) const;
     // The value of the field in the record set's current row as stored; Null
     // when there is no current row.
     Variant Value() const;

@@ -15,4 +15,4 @@ int16_t OverwriteChoice = 0;
 bool ShowDetailedMapping = false;
 QString CurrentKey;
 vb::Date EffectiveDate;
-int16_t ValidCount = 0;
+int ValidCount = 0;

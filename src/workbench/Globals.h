@@ -40,8 +40,8 @@ extern QString CurrentKey;
 
 // The effective appraisal date every rule and period is measured against.
 extern vb::Date EffectiveDate;
-// The number of valid records the last validity pass counted.
-extern int16_t ValidCount;
+// The number of valid records the last validity pass counted; as wide as a record count.
+extern int ValidCount;
 
 // Reads KVT.INI into the settings above.
 void ReadGlobals();

@@ -14,6 +14,9 @@ struct ListingDate {
     bool isNull = true;
     vb::Date value;          // as adogetfieldDate reads it
     bool wellFormed = false; // its short-date text passes IsValidDate
+    // Stored as the date type's zero (12/30/1899), which stands for no date:
+    // it reads as the empty date, which the validity pass stores in its place.
+    bool storedZero = false;
 };
 
 struct ListingPrice {

@@ -43,11 +43,20 @@ bool RepairZeroDates(vb::DataControl& control, const ListingRecord& record) {
         {record.saleDate, QStringLiteral("SALEDATE")}};
     bool repaired = false;
     for (const auto& [date, field] : dates) {
-        if (date.isNull || date.value.Serial() != 0) continue;
+        if (!date.storedZero) continue;
         AdoSetFieldDate(control, QStringLiteral("01/01/1900"), field);
         repaired = true;
     }
     return repaired;
+}
+
+// Null or 0 as stored. A price that only rounds to 0 (0.4) is there, and
+// fails as a price; a text that is no number counts as 0.
+bool IsBlankPrice(const vb::Variant& stored) {
+    if (stored.IsNull()) return true;
+    if (stored.type() != vb::Variant::Type::Text) return stored.Number() == 0;
+    QString text = stored.Text();
+    return !vb::IsNumeric(text) || vb::CDbl(text) == 0;
 }
 
 // A user's mark of 2 or more (a chosen comparable) that a valid record keeps in mode "M".
@@ -69,7 +78,7 @@ QString CheckRecord(vb::DataControl& control, const QString& validMark, bool kee
 
     // Blank current list values are taken from the original ones.
     bool filled = false;
-    if (record.lastListPrice.isNull || record.lastListPrice.rounded == 0) {
+    if (IsBlankPrice(control.recordset().Fields(QStringLiteral("LASTLISTPRICE")).Value())) {
         if (verdicts.OLP) {
             AdoSetFieldDouble(
                 control,
@@ -102,8 +111,7 @@ QString CheckRecord(vb::DataControl& control, const QString& validMark, bool kee
 }
 
 void CountValid() {
-    // The count is a 16-bit figure; a larger Ledgerly shows its ceiling rather than overflowing.
-    if (ValidCount < INT16_MAX) ++ValidCount;
+    ++ValidCount;
 }
 
 // After a pass that could not be stored: the rows are read again, so that

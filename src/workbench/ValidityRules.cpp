@@ -19,6 +19,10 @@ ListingDate ReadDateThroughText(vb::DataControl& control, const QString& fieldNa
     ListingDate date;
     date.isNull = false;
     date.value = adogetfieldDate(control, fieldName);
+    if (date.value.Serial() == 0) {
+        date.storedZero = true;
+        date.value = vb::Date::FromYMD(1900, 1, 1);
+    }
     // A time of day is written after the date, so such a text ends in no year and fails.
     QString text = vb::ShortDate(date.value);
     date.wellFormed = IsValidDate(text);

@@ -103,6 +103,14 @@ void frmDataViewer::Form_Load() {
     setWidth(12115 + 1760 + 3500);
 }
 
+void frmDataViewer::Form_QueryUnload(int& cancel, int unloadMode) {
+    // The panel only hears of changes: a new, empty viewer would leave the
+    // figures of a list that is now empty standing on the panel.
+    if (unloadMode != vb::vbFormControlMenu) return;
+    cancel = 1;
+    Hide();
+}
+
 void frmDataViewer::txtMedian_Change(int index) {
     SetViewerGroup(index);
     const int group = ViewerGroup;

@@ -3,7 +3,8 @@
 // tally, each with its median, average, total, lowest and highest value
 // below it. It is where the results panel of the main window is filled
 // from: a change of a median or a total is passed on to the panel's cells.
-// Made on first use and hidden unless the "/V" switch shows it.
+// Made on first use and hidden unless the "/V" switch shows it; it lives until
+// the main window unloads it.
 
 #include "platform/Form.h"
 
@@ -37,6 +38,9 @@ public:
 
 protected:
     void Form_Load() override;
+    // The close box hides the window: its lists and boxes stay, so that the
+    // next tally's clearing reaches the panel cells they were copied into.
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
 
 private:
     void BuildFrame(int kind, const QString& caption, double left, double width);

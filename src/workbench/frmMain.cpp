@@ -90,9 +90,9 @@ void frmMain::BuildRecordTab(QWidget* page) {
     vb::PlaceTwips(tdbgData, 120, 1080, 11900, 7200);
     tdbgData->setDataSource(adoLedgerly);
     tdbgData->setRecordSelectorWidth(688);
-    // The small face the column widths were chosen for.
-    QFont gridFont = tdbgData->font();
-    gridFont.setPointSizeF(8);
+    // A narrow face, in which the column widths hold whole dates and prices.
+    QFont gridFont(QStringLiteral("Arial Narrow"));
+    gridFont.setPointSizeF(9);
     tdbgData->setFont(gridFont);
     const vb::GridDisplay blankDay =
         vb::BlankFor({QStringLiteral("01/01/1900"), QStringLiteral("1/1/1900")});

@@ -83,8 +83,14 @@ bool WriteLedgerly(frmMain& main, const QString& whatFailed, const std::function
 void SetGridColumnWidths(vb::DataGrid& grid) {
     grid.Columns(0).setWidth(355);
     grid.Columns(1).setWidth(2295);
-    for (int column = 2; column <= 9; ++column)
-        grid.Columns(column).setWidth(975);
+    // The grid's face holds an M/D/YYYY date, a seven-digit price and each
+    // caption in 975 twips; where this machine's face is wider, the column
+    // widens rather than cut them.
+    const QStringList widest = {QStringLiteral("12/28/2024"), QStringLiteral("9999999")};
+    for (int column = 2; column <= 9; ++column) {
+        vb::GridColumn dateOrPrice = grid.Columns(column);
+        dateOrPrice.setWidth(std::max(975.0, dateOrPrice.WidthToShow(widest)));
+    }
 }
 
 void RefreshMainData() {

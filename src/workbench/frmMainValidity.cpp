@@ -27,13 +27,14 @@ bool IsNullField(vb::Recordset& set, const QString& fieldName) {
 
 // The reasons of a list date: missing, malformed, or after the effective date.
 // Answers false when one of them was given.
-bool ExplainListDate(vb::Recordset& set, const QString& fieldName, const QString& name,
-                     const QString& afterText, QString& text) {
+bool ExplainListDate(vb::Recordset& set, const QString& fieldName, const ListingDate& reading,
+                     const QString& name, const QString& afterText, QString& text) {
     if (IsNullField(set, fieldName)) {
         text += name + QStringLiteral(" missing; ");
         return false;
     }
-    QString value = ValueText(set, fieldName);
+    // The date type's zero is no date, as the validity pass has it.
+    QString value = reading.storedZero ? vb::ShortDate(reading.value) : ValueText(set, fieldName);
     if (!IsValidDate(value)) {
         text += name + QStringLiteral(" not valid; ");
         return false;
@@ -93,11 +94,13 @@ QString frmMain::BuildInvalidExplanation(vb::DataControl& control) {
     const FieldVerdicts v = JudgeFields(record, EffectiveDate);
     QString text;
 
-    ExplainListDate(set, QStringLiteral("ORIGLISTDATE"), QStringLiteral("Original List Date"),
+    ExplainListDate(set, QStringLiteral("ORIGLISTDATE"), record.origListDate,
+                    QStringLiteral("Original List Date"),
                     QStringLiteral("Original List Date after Eff App Dt; "), text);
     ExplainListPrice(set, QStringLiteral("ORIGLISTPRICE"), QStringLiteral("Original List Price"),
                      text);
-    if (ExplainListDate(set, QStringLiteral("LASTLISTDATE"), QStringLiteral("Curr List Date"),
+    if (ExplainListDate(set, QStringLiteral("LASTLISTDATE"), record.lastListDate,
+                        QStringLiteral("Curr List Date"),
                         QStringLiteral("Curr List Date after Effective Appraisal Date; "), text) &&
         !v.CLD)
         text += QStringLiteral("Curr List Date before Original List Date; ");
@@ -143,8 +146,14 @@ void frmMain::adoLedgerly_MoveComplete() {
 }
 
 QString frmMain::EstimateCheckTime(vb::DataControl& control) {
-    // The program assumes 100 records a second.
-    const int seconds = control.recordset().RecordCount() / 100;
+    // The pass checks some 100,000 records a second, and about 20,000 when,
+    // as the first pass over a large Ledgerly, it fills in every record's
+    // current list values (bench_Validity). The estimate takes half the
+    // slower speed, for slower machines and disks.
+    constexpr qint64 RecordsPerSecond = 10'000;
+    const qint64 records = control.recordset().RecordCount();
+    // Rounded up: a table with records to check never takes "0 seconds".
+    const qint64 seconds = (records + RecordsPerSecond - 1) / RecordsPerSecond;
     if (seconds >= 60)
         return QStringLiteral("%1 minute(s) %2 second(s)").arg(seconds / 60).arg(seconds % 60);
     return QStringLiteral("%1 seconds").arg(seconds);

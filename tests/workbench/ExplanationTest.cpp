@@ -39,6 +39,16 @@ const ExplanationCase Cases[] = {
     {"original list date after",
      {{"ORIGLISTDATE", "'2024-06-16'"}},
      "Original List Date after Eff App Dt; "},
+    // 12/30/1899 reads as the empty date that the pass would store in its place.
+    {"original list date of 12/30/1899",
+     {{"ORIGLISTDATE", "'1899-12-30'"}},
+     "Original List Date not valid; "},
+    {"current list date of 12/30/1899",
+     {{"LASTLISTDATE", "'1899-12-30'"}},
+     "Curr List Date not valid; "},
+    {"sale date of 12/30/1899 on a listing never sold",
+     {{"SALEDATE", "'1899-12-30'"}, {"SELLINGPR", "NULL"}},
+     ""},
     {"original list price missing and 0",
      {{"ORIGLISTPRICE", "NULL"}, {"LASTLISTPRICE", "0"}},
      "Original List Price missing; Curr List Price not valid; "},
@@ -160,7 +170,8 @@ protected:
     }
 };
 
-const QString Warning = "It will take approximately 5 seconds to check the database. Do you "
+// 501 records at the pass's speed: a second, rounded up.
+const QString Warning = "It will take approximately 1 seconds to check the database. Do you "
                         "wish to continue?";
 
 } // namespace

@@ -20,6 +20,8 @@
 #include "workbench/Globals.h"
 #include "workbench/MainRecords.h"
 
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -282,6 +284,38 @@ TEST_F(RecordCommandsTest, TheKeyBoxFollowsTheUsersMovesButNotTheProgramsSearche
     EXPECT_TRUE(DialogScript::Shown().isEmpty());
 }
 
+TEST_F(RecordCommandsTest, TheGridShowsWholeDatesPricesAndCaptions) {
+    MakeLedgerly("WIDE.MDB",
+                 "INSERT INTO COMPS (CENTRALKEY, ADDRESS, ORIGLISTDATE, ORIGLISTPRICE, "
+                 "LASTLISTDATE, LASTLISTPRICE, CONTRACTDATE, LISTCANCELDATE, SALEDATE, SELLINGPR) "
+                 "VALUES ('1 MAIN ST', '1 Main St', '2024-11-17', 9999999, '2024-12-28', 8888888, "
+                 "'2024-10-28', '2024-12-22', '2024-12-30', 7777777);");
+    frmMain& main = Connect("WIDE.MDB");
+    vb::DataGrid& grid = *main.tdbgData;
+    // Each date and price column against what the cells and the header need,
+    // as the view itself measures them.
+    const auto holdsItsTexts = [&](int column) {
+        const int pixels = grid.horizontalHeader()->sectionSize(column);
+        return pixels >= static_cast<const QAbstractItemView&>(grid).sizeHintForColumn(column) &&
+               pixels >= grid.horizontalHeader()->sectionSizeHint(column);
+    };
+    for (int column = 2; column <= 9; ++column) {
+        EXPECT_TRUE(holdsItsTexts(column)) << grid.Columns(column).Caption().toStdString();
+        EXPECT_EQ(grid.Columns(column).Width(), 975)
+            << "in " << QFontInfo(grid.font()).family().toStdString();
+    }
+
+    // A wider face than the widths were chosen for widens the columns.
+    QFont wide(QStringLiteral("DejaVu Sans"));
+    wide.setPointSizeF(12);
+    grid.setFont(wide);
+    SetGridColumnWidths(grid);
+    for (int column = 2; column <= 9; ++column) {
+        EXPECT_TRUE(holdsItsTexts(column)) << grid.Columns(column).Caption().toStdString();
+        EXPECT_GT(grid.Columns(column).Width(), 975);
+    }
+}
+
 TEST_F(RecordCommandsTest, EditSaysItIsNotAvailableTheValidityCheckAsksAndExitUnloadsEverything) {
     frmMain& main = ConnectFour();
     TypeKey("2 elm st");
@@ -290,7 +324,7 @@ TEST_F(RecordCommandsTest, EditSaysItIsNotAvailableTheValidityCheckAsksAndExitUn
     EXPECT_EQ(KeyBox(), "2 ELM ST") << "the key box shows the key the editor leaves";
     EXPECT_EQ(Buttons(), "-EDP");
 
-    DialogScript::Answer(vb::vbNo, "It will take approximately 0 seconds");
+    DialogScript::Answer(vb::vbNo, "It will take approximately 1 seconds");
     emit main.cmdChkValidity->Click(); // shown only for a large Ledgerly
     // Leaving the records for the figures and coming back shows nothing.
     main.tdgViewer->setTab(1);

@@ -141,8 +141,9 @@ TEST_F(ResultsPanelTest, TheViewersMediansAndTotalsReachTheirCells) {
     EXPECT_EQ(main_->txtTotalL[2]->Text(), "1");
 }
 
-TEST_F(ResultsPanelTest, TheCalculationTabFillsThePanelAndALaterOneFollowsTheRecords) {
-    const QString records =
+// A market over the three periods.
+QString MarketRecords() {
+    return
         // Current 3 months: 4 sales and 9 listings.
         Record("S1", 30, "sold", 10, 250000, 255000) +
         Record("S2", 30, "sold", 10, 260000, 265000) +
@@ -155,34 +156,59 @@ TEST_F(ResultsPanelTest, TheCalculationTabFillsThePanelAndALaterOneFollowsTheRec
         // Prior 7-12 months: 1 sale and 3 listings.
         Record("Q1", 210, "sold", 200, 300000, 306000) + Record("Q2", 260, "cancel", 250) +
         Record("Q3", 260, "cancel", 250) + Record("Q4", 260, "cancel", 250);
-    frmMain& main = Open(records);
+}
+
+const QStringList MarketPanel = {"1|0|4",           "0.17|0.00|1.33",    "3|2|9",
+                                 "17.65|0.00|6.77", "300,000|0|265,000", "11|0|21",
+                                 "306000||270000",  "11|21|21",          ".98|0|.98"};
+
+// The market without the prior 7-12 months' sale (Q1) nor the fourth current one (S4): that
+// period's median cell empties, its days cell shows 0, and both rates fall to nothing.
+const QStringList PanelWithoutQ1AndS4 = {"0|0|3",          "0.00|0.00|1.00", "3|2|9",
+                                         "0.00|0.00|9.00", "|0|260,000",     "0|0|21",
+                                         "||265000",       "11|21|21",       "0|0|.98"};
+
+void DeleteRecord(vb::Recordset& set, const QString& key) {
+    set.MoveFirst();
+    while (set.Fields("CENTRALKEY").Value().Text() != key)
+        set.MoveNext();
+    set.Delete();
+}
+
+TEST_F(ResultsPanelTest, TheCalculationTabFillsThePanelAndALaterOneFollowsTheRecords) {
+    frmMain& main = Open(MarketRecords());
     ASSERT_EQ(main.tdgViewer->TabCaption(0), "Comps and Listings:  19/19");
 
     Calculate();
-    EXPECT_EQ(Panel(), (QStringList{"1|0|4", "0.17|0.00|1.33", "3|2|9", "17.65|0.00|6.77",
-                                    "300,000|0|265,000", "11|0|21", "306000||270000", "11|21|21",
-                                    ".98|0|.98"}));
+    EXPECT_EQ(Panel(), MarketPanel);
 
     // Clicking the tab already shown computes nothing.
-    main.adoLedgerly->recordset().MoveLast();
-    main.adoLedgerly->recordset().Delete(); // S4
+    DeleteRecord(main.adoLedgerly->recordset(), "S4");
     main.tdgViewer->setTab(1);
     EXPECT_EQ(main.txtTotalC[2]->Text(), "4");
 
-    // The sale of the prior 7-12 months goes: its median cell empties, its
-    // days cell shows 0, and both rates fall to nothing.
-    vb::Recordset& set = main.adoLedgerly->recordset();
-    set.MoveFirst();
-    while (set.Fields("CENTRALKEY").Value().Text() != "Q1")
-        set.MoveNext();
-    set.Delete();
+    DeleteRecord(main.adoLedgerly->recordset(), "Q1");
     Calculate();
-    EXPECT_EQ(Panel(), (QStringList{"0|0|3", "0.00|0.00|1.00", "3|2|9", "0.00|0.00|9.00",
-                                    "|0|260,000", "0|0|21", "||265000", "11|21|21", "0|0|.98"}));
+    EXPECT_EQ(Panel(), PanelWithoutQ1AndS4);
     // The next calculation starts the emptied cell at 0, and the viewer box,
     // empty already, leaves it there.
     Calculate();
     EXPECT_EQ(Panel()[4], "0|0|260,000");
+}
+
+TEST_F(ResultsPanelTest, AViewerTheUserClosedLeavesNoEarlierFiguresOnThePanel) {
+    frmMain& main = Open(MarketRecords());
+    frmDataViewer& viewer = vb::Forms::Get<frmDataViewer>();
+    viewer.Show(); // as the "/V" switch shows it
+    Calculate();
+    ASSERT_EQ(Panel(), MarketPanel);
+
+    viewer.close();
+    EXPECT_FALSE(viewer.isVisible());
+    DeleteRecord(main.adoLedgerly->recordset(), "S4");
+    DeleteRecord(main.adoLedgerly->recordset(), "Q1");
+    Calculate();
+    EXPECT_EQ(Panel(), PanelWithoutQ1AndS4) << "as with the viewer open";
 }
 
 TEST_F(ResultsPanelTest, EqualMediansShowARatioOfOne) {

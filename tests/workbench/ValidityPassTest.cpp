@@ -118,6 +118,27 @@ TEST_F(ValidityPassTest, TheRecordCurrentBeforeThePassIsCurrentAfterItWithItsExp
     EXPECT_EQ(main_->lblExplanation->Caption(), "");
 }
 
+TEST_F(ValidityPassTest, ACurrentListPriceThatOnlyRoundsToZeroIsKeptAndFails) {
+    MakeLedgerly("ROUNDS.MDB", ListingSql("A", {{"LASTLISTPRICE", "0.4"}}));
+    Connect("ROUNDS.MDB");
+    Run("M");
+    EXPECT_EQ(StoredRow("A"), "0|2024-01-10|2024-02-01|0.4|1900-01-01|1900-01-01|2024-04-01");
+    EXPECT_EQ(Caption(), "Comps and Listings:  0/1");
+}
+
+TEST_F(ValidityPassTest, TheCountHoldsMoreValidRecordsThanASixteenBitFigure) {
+    MakeLedgerly("LARGE.MDB",
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32770) "
+                 "INSERT INTO COMPS (CENTRALKEY, ADDRESS, ORIGLISTDATE, ORIGLISTPRICE, "
+                 "LASTLISTDATE, LASTLISTPRICE, SALEDATE, SELLINGPR, SELECTED) SELECT "
+                 "printf('K%05d', i), 'x', '2024-01-10', 200000, '2024-02-01', 195000, "
+                 "'2024-04-01', 190000, '1' FROM n;");
+    Connect("LARGE.MDB");
+    Run("M");
+    EXPECT_EQ(ValidCount, 32770);
+    EXPECT_EQ(Caption(), "Comps and Listings:  32770/32770");
+}
+
 TEST_F(ValidityPassTest, AnEmptyTableCountsNothing) {
     MakeLedgerly("EMPTY.MDB");
     Connect("EMPTY.MDB");
