@@ -109,6 +109,7 @@ void Recordset::Load() {
     columnIndex_.clear();
     for (int i = 0; i < columns_.size(); ++i)
         columnIndex_.insert(columns_[i].name.toUpper(), i);
+    compared_ = {};
     rows_.clear();
     int step;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -212,15 +213,18 @@ void Recordset::Update() {
 }
 
 bool Recordset::StoredRowHolds(const Row& row, const QVector<int>& indexes) {
-    QStringList tests;
-    for (int i = 0; i < indexes.size(); ++i)
-        tests << QStringLiteral("%1 IS ?%2 COLLATE BINARY")
-                     .arg(Quoted(columns_[indexes[i]].name))
-                     .arg(i + 1);
-    Statement& compare =
-        database_->Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?%3")
-                               .arg(tests.join(QStringLiteral(" AND ")), Quoted(table_))
-                               .arg(indexes.size() + 1));
+    // A walk writes the same columns row after row: the statement is made once for them.
+    if (indexes != compared_.indexes) {
+        QStringList tests;
+        for (int i = 0; i < indexes.size(); ++i)
+            tests << QStringLiteral("%1 IS ?%2 COLLATE BINARY")
+                         .arg(Quoted(columns_[indexes[i]].name))
+                         .arg(i + 1);
+        compared_ = {indexes, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?%3")
+                                  .arg(tests.join(QStringLiteral(" AND ")), Quoted(table_))
+                                  .arg(indexes.size() + 1)};
+    }
+    Statement& compare = database_->Prepare(compared_.sql);
     compare.Reset();
     for (int i = 0; i < indexes.size(); ++i)
         Bind(compare.Handle(), i + 1, row.values[indexes[i]], columns_[indexes[i]].type);

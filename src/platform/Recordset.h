@@ -167,6 +167,10 @@ private:
     int editMode_ = adEditNone;
     Row saved_;             // the current row as it was before the pending edit
     QVector<bool> changed_; // the columns the pending edit wrote
+    struct {
+        QVector<int> indexes;
+        QString sql;
+    } compared_; // the last comparison of stored values, for StoredRowHolds
 };
 
 // While it lives, the rows the record set saves go into one transaction of
