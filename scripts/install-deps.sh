@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program, its tests and its benchmarks need.
+# Installs the Debian packages the program, its tests and its benchmarks need,
+# and the tools the README's recipes and the Help menu use.
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,8 @@ packages=(
     qt6-base-dev libsqlite3-dev
     libgtest-dev libbenchmark-dev
     fonts-liberation poppler-utils xvfb xauth
+    # the sqlite3 tool of the README's recipes; the desktop opener of the Help
+    sqlite3 xdg-utils
 )
 
 missing=()

@@ -6,13 +6,48 @@
 #include "platform/TextBox.h"
 #include "platform/VbError.h"
 
+#include <initializer_list>
+#include <QList>
+
 bool OfferQelLaunch = false;
 
 namespace {
 
 using vb::ErrNo::DdeNoAnswer;
 using vb::ErrNo::DdeRefused;
+using vb::ErrNo::DdeTimeout;
 using vb::ErrNo::InvalidPropertyValue;
+
+struct StartupState {
+    bool running = false;
+    bool gaveUp = false; // a request timed out: nothing more is asked
+};
+
+StartupState& Startup() {
+    static StartupState state;
+    return state;
+}
+
+// Whether a request should not be made at all: the start-up gave up on the program.
+bool GivenUp() {
+    return Startup().running && Startup().gaveUp;
+}
+
+// The handler of a request: its own quiet endings, then, during the
+// start-up, a refusal or a time-out, then the reporter.
+vb::Trap::Handler RequestHandler(std::initializer_list<long> quiet) {
+    const QList<long> numbers(quiet);
+    vb::Trap::Handler report = Reporter();
+    return [numbers, report](const vb::VbError& error) -> int {
+        const long number = error.number();
+        if (numbers.contains(number)) return vb::Leave;
+        if (Startup().running && (number == DdeRefused || number == DdeTimeout)) {
+            if (number == DdeTimeout) Startup().gaveUp = true;
+            return vb::Leave;
+        }
+        return report(error);
+    };
+}
 
 QString ReportTopic(const QString& report) {
     return QStringLiteral("QEL|") + report;
@@ -31,9 +66,18 @@ void RequestItem(vb::Trap& trap, vb::TextBox& link, const QString& topic, const 
 
 } // namespace
 
+QelStartupRequests::QelStartupRequests() {
+    Startup() = {true, false};
+}
+
+QelStartupRequests::~QelStartupRequests() {
+    Startup() = {};
+}
+
 void QelQueryActiveReports(vb::TextBox& link) {
     ErrContext = QStringLiteral("QelQueryActiveReports");
-    vb::Trapped(Reporter({{DdeNoAnswer, vb::Leave}}), [&](vb::Trap& trap) {
+    if (GivenUp()) return;
+    vb::Trapped(RequestHandler({DdeNoAnswer}), [&](vb::Trap& trap) {
         // The item is named once the conversation is open.
         trap.run([&] { link.setLinkMode(0); });
         trap.run([&] { link.setLinkTopic(QStringLiteral("QEL|Query")); });
@@ -46,34 +90,31 @@ void QelQueryActiveReports(vb::TextBox& link) {
 
 void QelOpenReport(vb::TextBox& link, const QString& report) {
     ErrContext = QStringLiteral("QelOpenReport");
-    vb::Trapped(Reporter({{DdeNoAnswer, vb::Leave}, {InvalidPropertyValue, vb::Leave}}),
-                [&](vb::Trap& trap) {
-                    // The program answers to its service name in any case.
-                    RequestItem(trap, link, QStringLiteral("Qel|") + report,
-                                QStringLiteral("UserID"));
-                });
+    if (GivenUp()) return;
+    vb::Trapped(RequestHandler({DdeNoAnswer, InvalidPropertyValue}), [&](vb::Trap& trap) {
+        // The program answers to its service name in any case.
+        RequestItem(trap, link, QStringLiteral("Qel|") + report, QStringLiteral("UserID"));
+    });
 }
 
 void QelListForms(vb::TextBox& link, const QString& report) {
     ErrContext = QStringLiteral("QelListForms");
-    vb::Trapped(Reporter({{DdeNoAnswer, vb::Leave}, {InvalidPropertyValue, vb::Leave}}),
-                [&](vb::Trap& trap) {
-                    RequestItem(trap, link, ReportTopic(report), QStringLiteral("ListForms"));
-                });
+    if (GivenUp()) return;
+    vb::Trapped(RequestHandler({DdeNoAnswer, InvalidPropertyValue}), [&](vb::Trap& trap) {
+        RequestItem(trap, link, ReportTopic(report), QStringLiteral("ListForms"));
+    });
 }
 
 QString QelGetFieldInfo(vb::TextBox& link, const QString& report, const QString& item) {
     ErrContext = QStringLiteral("QelGetFieldInfo");
     // An item without its form code names no field: nothing is asked.
-    if (Trim(item).isEmpty() || item.startsWith(QLatin1Char('|'))) return {};
+    if (Trim(item).isEmpty() || item.startsWith(QLatin1Char('|')) || GivenUp()) return {};
     QString text;
-    vb::Trapped(
-        Reporter(
-            {{DdeNoAnswer, vb::Leave}, {DdeRefused, vb::Leave}, {InvalidPropertyValue, vb::Leave}}),
-        [&](vb::Trap& trap) {
-            RequestItem(trap, link, ReportTopic(report), item);
-            text = link.Text();
-        });
+    vb::Trapped(RequestHandler({DdeNoAnswer, DdeRefused, InvalidPropertyValue}),
+                [&](vb::Trap& trap) {
+                    RequestItem(trap, link, ReportTopic(report), item);
+                    text = link.Text();
+                });
     return text;
 }
 

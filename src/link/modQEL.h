@@ -18,6 +18,20 @@ class TextBox;
 // The start-up opens it; QelCheckRunning closes it for good once it is made.
 extern bool OfferQelLaunch;
 
+// While one of these lives (the main window's start-up holds one), a request
+// the appraisal program refuses (285) or does not answer in time (286) ends
+// quietly, as one that nobody answers (282): the program starts without what
+// it would have said. After a time-out nothing more is asked until the
+// start-up ends, so that a program that hangs costs one wait, not one for
+// every request. Pokes are not affected.
+class QelStartupRequests {
+public:
+    QelStartupRequests();
+    ~QelStartupRequests();
+    QelStartupRequests(const QelStartupRequests&) = delete;
+    QelStartupRequests& operator=(const QelStartupRequests&) = delete;
+};
+
 // Asks "QEL|Query" for "ActiveReports" (the open reports, comma-separated,
 // or "none") into the link's text. Nobody answering (282) ends it quietly.
 void QelQueryActiveReports(vb::TextBox& link);

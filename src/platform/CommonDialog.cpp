@@ -1,13 +1,16 @@
 #include "CommonDialog.h"
 
 #include "DialogScript.h"
+#include "MsgBox.h"
 #include "VbError.h"
 #include "WinPath.h"
 
+#include <functional>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
 
 namespace vb {
 
@@ -41,6 +44,26 @@ QString ExistingHostFolder(const QString& windowsFolder) {
     return {};
 }
 
+// Qt's dialog, which asks the caller's question before it takes a file
+// name; a name refused leaves the dialog open as the user left it.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(const QString& title, std::function<bool(const QString&)> confirm)
+        : QFileDialog(QApplication::activeWindow(), title), confirm_(std::move(confirm)) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        // A folder is entered, not chosen: Qt itself deals with it.
+        if (files.size() == 1 && !QFileInfo(files.first()).isDir() &&
+            !confirm_(ToWindows(files.first())))
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<bool(const QString&)> confirm_;
+};
+
 } // namespace
 
 void CommonDialog::ShowOpen() {
@@ -53,16 +76,21 @@ void CommonDialog::ShowSave() {
 void CommonDialog::Show(bool save) {
     const DialogKind kind = save ? DialogKind::SaveFile : DialogKind::OpenFile;
     if (DialogScript::Active()) {
-        const ScriptedAnswer answer = DialogScript::Next({kind, DialogTitle, DialogTitle, 0});
-        if (answer.cancel) {
-            if (CancelError) Raise(ErrNo::DialogCancelled);
+        // Each name refused brings the dialog back: the script's next answer.
+        for (;;) {
+            const ScriptedAnswer answer = DialogScript::Next({kind, DialogTitle, DialogTitle, 0});
+            if (answer.cancel) {
+                if (CancelError) Raise(ErrNo::DialogCancelled);
+                return;
+            }
+            const QString chosen = ToWindows(answer.fileName);
+            if (!ConfirmCreate(chosen)) continue;
+            FileName = chosen;
             return;
         }
-        FileName = ToWindows(answer.fileName);
-        return;
     }
 
-    QFileDialog dialog(QApplication::activeWindow(), DialogTitle);
+    FileDialog dialog(DialogTitle, [this](const QString& path) { return ConfirmCreate(path); });
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Opening accepts a name that does not exist yet: new files are named this way.
@@ -92,6 +120,21 @@ void CommonDialog::Show(bool save) {
     FileName = ToWindows(dialog.selectedFiles().first());
     if (!filters.isEmpty())
         FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+}
+
+// Whether a chosen name may be taken: always, unless the caller asks about
+// names that do not exist and the user answers No.
+bool CommonDialog::ConfirmCreate(const QString& path) const {
+    if (CreatePrompt.isEmpty()) return true;
+    bool exists = false;
+    try {
+        exists = QFileInfo::exists(ToHost(path));
+    } catch (const VbError&) {
+        // a drive that is not there holds nothing
+    }
+    if (exists) return true;
+    return MsgBox(path + QStringLiteral(" does not exist. ") + CreatePrompt,
+                  vbYesNo | vbQuestion | vbDefaultButton2) == vbYes;
 }
 
 } // namespace vb

@@ -1,8 +1,9 @@
 #pragma once
 // The common file dialog: open and save with a title, filters in the
 // "description|pattern" form, an initial folder and a file name. It keeps its
-// settings between uses, accepts a file name that does not exist yet,
-// matches its filters without regard to case and answers a Windows-form path.
+// settings between uses, accepts a file name that does not exist yet (after
+// a question, when CreatePrompt is set), matches its filters without regard to
+// case and answers a Windows-form path.
 
 #include <QString>
 
@@ -17,12 +18,17 @@ public:
     QString InitDir;     // Windows form
     QString FileName;    // Windows form; the full path after Show
     QString DefaultExt;  // added to a name typed without an extension
+    // When set, a name that does not exist is accepted only after a box
+    // "<path> does not exist. " followed by this question, answered Yes; No
+    // (the default button) goes back to the dialog.
+    QString CreatePrompt;
 
     void ShowOpen();
     void ShowSave();
 
 private:
     void Show(bool save);
+    bool ConfirmCreate(const QString& path) const;
 };
 
 } // namespace vb

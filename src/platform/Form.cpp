@@ -115,7 +115,24 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
 
 void Form::RunLoad() {
     loaded_ = true;
-    Form_Load();
+    try {
+        Form_Load();
+    } catch (...) {
+        // A window whose Load failed was never there: it leaves the registry
+        // without QueryUnload, Unload or Terminate (which would save settings
+        // it never read), and the next reference loads a new one.
+        LeaveRegistry();
+        deleteLater();
+        throw;
+    }
+}
+
+// The window is no longer loaded: hidden, not the active one, not registered.
+void Form::LeaveRegistry() {
+    Hide();
+    loaded_ = false;
+    if (LastActive() == this) LastActive() = nullptr;
+    Forms::Remove(this);
 }
 
 void Form::Show(int style) {
@@ -172,10 +189,7 @@ bool Form::Unload(int mode) {
         unloading_ = false;
         return false;
     }
-    Hide();
-    loaded_ = false;
-    if (LastActive() == this) LastActive() = nullptr;
-    Forms::Remove(this);
+    LeaveRegistry();
     Form_Terminate();
     deleteLater();
     return true;

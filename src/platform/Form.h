@@ -2,7 +2,9 @@
 // The window base: the life of a window as the program knows it.
 //
 //  - Load runs once, when the window is first referenced (Forms::Get), and
-//    the window stays hidden until it is shown.
+//    the window stays hidden until it is shown. A Load that raises leaves no
+//    window behind: the error reaches the reference, and the next reference
+//    loads a new window.
 //  - Activate runs when activation moves to this window from another window
 //    of the program (also when a modal window of the program closes), not
 //    after a message box or file dialog, nor when the user comes back from
@@ -89,6 +91,7 @@ protected:
 private:
     friend class Forms;
     void RunLoad();
+    void LeaveRegistry();
     void NoteActivated();
 
     QWidget* client_;

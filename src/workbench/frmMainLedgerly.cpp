@@ -227,6 +227,9 @@ QString frmMain::FindDestination() {
                 [&](vb::Trap& trap) {
                     trap.run([&] {
                         cdlMain.CancelError = true;
+                        // New asks before it replaces a file and Open refuses a
+                        // missing one: a new name needs no question here.
+                        cdlMain.CreatePrompt.clear();
                         cdlMain.DialogTitle = QStringLiteral("Create a file");
                         cdlMain.Filter = QStringLiteral("Ledgerlys (*.mdb)|*.mdb");
                         cdlMain.InitDir = Folder(CurrDataDir);
@@ -284,6 +287,9 @@ void frmMain::OpenStartupLedgerly() {
         defaultPath = CurrentPath();
     }
 
+    // A name that does not exist becomes a new Ledgerly: the user says so
+    // first, so that Enter on the offered name makes nothing by mistake.
+    cdlMain.CreatePrompt = QStringLiteral("Create a new, empty Ledgerly there?");
     QString path = OpenMdbDialog(cdlMain, QStringLiteral("Open Database"), defaultPath);
     QString drive, folder, name, extension;
     ParseFileName(path, drive, folder, name, extension);

@@ -82,6 +82,8 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::RunStartup() {
+    // The appraisal program may be slow or refuse: the start-up goes on without it.
+    const QelStartupRequests startupRequests;
     vb::Skin skin;
     if (skin.LoadSkin(vb::Skin::ProgramSkinFile())) skin.ApplyWindow(this);
     FormTopLeft(*this);

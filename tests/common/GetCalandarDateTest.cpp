@@ -8,6 +8,8 @@
 #include "platform/DialogScript.h"
 #include "platform/MonthCalendar.h"
 #include "platform/TextBox.h"
+#include "platform/VbError.h"
+#include "support/ErrorOf.h"
 #include "support/TestDrive.h"
 
 #include <functional>
@@ -15,6 +17,7 @@
 #include <QDir>
 
 using tarnwick::test::DriveTest;
+using tarnwick::test::ErrorOf;
 using vb::Date;
 
 namespace {
@@ -117,6 +120,23 @@ TEST_F(GetCalandarDateTest, QuickExitAcceptsTheFirstMove) {
         EXPECT_FALSE(picker.isVisible()) << "hidden at once";
     });
     EXPECT_EQ(box.Text(), "3/1/2023");
+}
+
+TEST_F(GetCalandarDateTest, AQuickExitSettingOutOfRangeStopsThePickerAndIsKeptAsItIs) {
+    const QByteArray setting = "[PREFERENCES]\r\nQUICKEXIT=5\r\n";
+    WriteFile(QStringLiteral("WINDOWS/QUORVEN.INI"), setting);
+    vb::TextBox box(nullptr, QStringLiteral("txtEffDate"));
+    box.setText(QStringLiteral("3/4/2020"));
+    // Each click loads the picker afresh, which fails again: no half-built window is shown.
+    for (int click = 1; click <= 2; ++click) {
+        EXPECT_EQ(ErrorOf([&] { GetCalandarDate(box, QStringLiteral("Effective Date")); }),
+                  vb::ErrNo::InvalidPropertyValue)
+            << "click " << click;
+        EXPECT_EQ(vb::Forms::Find<frmPickDate>(), nullptr);
+    }
+    vb::Forms::UnloadAll();
+    EXPECT_EQ(ReadFile(QStringLiteral("WINDOWS/QUORVEN.INI")), setting);
+    EXPECT_EQ(box.Text(), "3/4/2020");
 }
 
 TEST_F(GetCalandarDateTest, EveryPickStartsWithAFreshPicker) {

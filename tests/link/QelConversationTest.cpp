@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -272,6 +273,46 @@ TEST_F(QelConversationTest, AProgramTooSlowToAnswerReachesTheCaller) {
     EXPECT_EQ(Link().Text(), "held");
     EXPECT_EQ(ErrorOf([&] { QelPokeText(Link(), "QEL|" + Smith, "1004MC|16|1", "3"); }),
               DdeTimeout);
+}
+
+TEST_F(QelConversationTest, DuringTheStartUpARefusalEndsOneRequestQuietly) {
+    QJsonObject state = TwoReports();
+    state["faults"] = QJsonObject{{"refuseRequests", QJsonArray{"ListForms"}}};
+    ASSERT_TRUE(qel_.Start(state));
+    {
+        const QelStartupRequests startingUp;
+        Link().setText("held");
+        EXPECT_EQ(ErrorOf([&] { QelListForms(Link(), Smith); }), 0);
+        EXPECT_EQ(Link().Text(), "held");
+        QelQueryActiveReports(Link());
+        EXPECT_EQ(Link().Text(), Smith + "," + Jones + ",") << "the next request is still made";
+    }
+    EXPECT_EQ(ErrorOf([&] { QelListForms(Link(), Smith); }), DdeRefused)
+        << "once the start-up is over a refusal reaches the caller again";
+}
+
+TEST_F(QelConversationTest, DuringTheStartUpATimeOutEndsQuietlyAndNothingMoreIsAsked) {
+    QJsonObject slowState = TwoReports();
+    slowState["faults"] = QJsonObject{{"delayMs", 2000}};
+    ASSERT_TRUE(qel_.Start(slowState));
+    Link().setLinkTimeout(3);
+    std::optional<tarnwick::test::StandInQel> quick;
+    {
+        const QelStartupRequests startingUp;
+        Link().setText("held");
+        EXPECT_EQ(ErrorOf([&] { QelQueryActiveReports(Link()); }), 0);
+        EXPECT_EQ(Link().Text(), "held");
+
+        // Even a program that answers at once is not asked until the start-up is over.
+        quick.emplace();
+        ASSERT_TRUE(quick->Start(TwoReports()));
+        QelQueryActiveReports(Link());
+        QelListForms(Link(), Smith);
+        EXPECT_EQ(QelGetFieldInfo(Link(), Smith, "OFFSCRN|11|2"), "");
+        EXPECT_EQ(Link().Text(), "held");
+    }
+    QelQueryActiveReports(Link());
+    EXPECT_EQ(Link().Text(), Smith + "," + Jones + ",");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Message boxes, the file dialog and the event dispatcher under a dialog script.
+// Message boxes, the file dialog and the event dispatcher under a dialog
+// script, and the real file dialog's question before a new name.
 
 #include "platform/CommonDialog.h"
 #include "platform/DialogScript.h"
@@ -7,7 +8,17 @@
 #include "platform/VbError.h"
 #include "support/TestDrive.h"
 
+#include <functional>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <utility>
 
 using tarnwick::test::DriveTest;
 using vb::DialogScript;
@@ -101,4 +112,105 @@ TEST_F(DialogTest, AnUnexpectedBoxStopsTheCodeUnderTest) {
     DialogScript::Stop();
     DialogScript::Start(
         [](const QString& what) { ADD_FAILURE() << "Dialog script: " << what.toStdString(); });
+}
+
+namespace {
+
+// Drives the real dialogs of a test with the script stopped: each time
+// another modal window is on top, the next step acts on it. The script is
+// back on afterwards.
+class RealDialogs {
+public:
+    using Step = std::function<void(QWidget&)>;
+    explicit RealDialogs(QList<Step> steps) : steps_(std::move(steps)) {
+        DialogScript::Stop();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Next(); });
+        timer_.start(20);
+    }
+    ~RealDialogs() {
+        DialogScript::Start(
+            [](const QString& what) { ADD_FAILURE() << "Dialog script: " << what.toStdString(); });
+    }
+    RealDialogs(const RealDialogs&) = delete;
+    RealDialogs& operator=(const RealDialogs&) = delete;
+
+    bool AllTaken() const { return steps_.isEmpty(); }
+
+private:
+    // Acts when the window on top changes: a new one opens, or one closes
+    // and the one below it is on top again.
+    void Next() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == last_) return;
+        last_ = modal;
+        // Outside the timer's own slot: a step that opens a window waits in
+        // that window's loop, where the timer must go on firing.
+        if (modal) QTimer::singleShot(0, modal, [this, modal] { Act(*modal); });
+    }
+
+    void Act(QWidget& window) {
+        // A window on top only for a moment (the one below a box that is
+        // closing, on its way out itself) is passed over.
+        if (QApplication::activeModalWidget() != &window || !window.isVisible()) return;
+        if (steps_.isEmpty()) {
+            ADD_FAILURE() << "an unexpected window: " << window.metaObject()->className();
+            QMetaObject::invokeMethod(&window, "reject", Qt::QueuedConnection);
+            return;
+        }
+        steps_.takeFirst()(window);
+    }
+
+    QList<Step> steps_;
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
+// The user types a name into the file dialog and presses Enter.
+RealDialogs::Step TypeAndEnter(const QString& name) {
+    return [name](QWidget& window) {
+        auto* dialog = qobject_cast<QFileDialog*>(&window);
+        ASSERT_NE(dialog, nullptr) << "expected the file dialog";
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+}
+
+} // namespace
+
+TEST_F(DialogTest, TheRealDialogAsksBeforeANameThatDoesNotExistAndEnterOnTheQuestionGoesBack) {
+    WriteFile("KVT/DATA/OLD.MDB", "a Ledgerly");
+    QString asked;
+    vb::CommonDialog dialog;
+    dialog.DialogTitle = "Open Database";
+    dialog.InitDir = "C:\\KVT\\DATA";
+    dialog.CreatePrompt = "Create a new, empty Ledgerly there?";
+    {
+        RealDialogs user({TypeAndEnter("NEW.MDB"),
+                          [&](QWidget& window) {
+                              auto* box = qobject_cast<QMessageBox*>(&window);
+                              ASSERT_NE(box, nullptr) << "expected the question";
+                              asked = box->text();
+                              QTest::keyClick(box, Qt::Key_Return);
+                          },
+                          TypeAndEnter("OLD.MDB")});
+        dialog.ShowOpen();
+        EXPECT_TRUE(user.AllTaken());
+    }
+    EXPECT_EQ(asked, "C:\\KVT\\DATA\\NEW.MDB does not exist. Create a new, empty Ledgerly there?");
+    EXPECT_EQ(dialog.FileName, "C:\\KVT\\DATA\\OLD.MDB")
+        << "no other question for a file that is there";
+
+    {
+        RealDialogs user({TypeAndEnter("NEW.MDB"), [](QWidget& window) {
+                              auto* box = qobject_cast<QMessageBox*>(&window);
+                              ASSERT_NE(box, nullptr) << "expected the question";
+                              box->button(QMessageBox::Yes)->click();
+                          }});
+        dialog.ShowOpen();
+        EXPECT_TRUE(user.AllTaken());
+    }
+    EXPECT_EQ(dialog.FileName, "C:\\KVT\\DATA\\NEW.MDB");
+    EXPECT_FALSE(QFile::exists(Host("KVT/DATA/NEW.MDB"))) << "the dialog only names the file";
 }

@@ -1,15 +1,19 @@
-// The window base: load on first reference, Activate only between the
-// program's own windows, QueryUnload that may refuse, the registry, modal
-// Show under a script, and geometry in twips.
+// The window base: load on first reference (and nothing left behind by a
+// Load that fails), Activate only between the program's own windows,
+// QueryUnload that may refuse, the registry, modal Show under a script, and
+// geometry in twips.
 
 #include "platform/Form.h"
 #include "platform/DialogScript.h"
 #include "platform/MsgBox.h"
+#include "platform/VbError.h"
+#include "support/ErrorOf.h"
 #include "support/TestDrive.h"
 
 #include <QCoreApplication>
 
 using tarnwick::test::DriveTest;
+using tarnwick::test::ErrorOf;
 using vb::Forms;
 
 namespace {
@@ -64,6 +68,20 @@ protected:
     }
 };
 
+// A window whose Load raises part-way, as a setting out of a control's range makes it.
+class frmFailing : public RecordingForm {
+    Q_OBJECT
+public:
+    frmFailing() : RecordingForm(QStringLiteral("frmFailing")) {}
+    static inline bool failLoad = true;
+
+protected:
+    void Form_Load() override {
+        RecordingForm::Form_Load();
+        if (failLoad) vb::Raise(vb::ErrNo::InvalidPropertyValue);
+    }
+};
+
 class FormTest : public DriveTest {
 protected:
     void SetUp() override {
@@ -96,6 +114,29 @@ TEST_F(FormTest, UnloadRunsQueryUnloadUnloadAndTerminateAndTheNextReferenceIsNew
     Events().clear();
     Forms::Get<frmFirst>();
     EXPECT_EQ(Events(), QStringList{"frmFirst.Load"}) << "a later reference loads it anew";
+}
+
+TEST_F(FormTest, ALoadThatRaisesLeavesNoWindowBehindAndTheNextReferenceLoadsAfresh) {
+    Forms::Get<frmFirst>();
+    frmFailing::failLoad = true;
+    EXPECT_EQ(ErrorOf([] { Forms::Get<frmFailing>(); }), vb::ErrNo::InvalidPropertyValue);
+    EXPECT_EQ(Forms::Find<frmFailing>(), nullptr);
+    EXPECT_EQ(Forms::ByName(QStringLiteral("frmFailing")), nullptr);
+    EXPECT_EQ(Forms::Count(), 1);
+
+    EXPECT_EQ(ErrorOf([] { Forms::Get<frmFailing>(); }), vb::ErrNo::InvalidPropertyValue)
+        << "the next reference loads it again, and fails again";
+    Forms::UnloadAll();
+    EXPECT_EQ(Events(),
+              (QStringList{"frmFirst.Load", "frmFailing.Load", "frmFailing.Load",
+                           "frmFirst.QueryUnload", "frmFirst.Unload", "frmFirst.Terminate"}))
+        << "a window that never loaded is never unloaded";
+
+    frmFailing::failLoad = false;
+    Events().clear();
+    frmFailing& loaded = Forms::Get<frmFailing>();
+    EXPECT_EQ(Events(), QStringList{"frmFailing.Load"});
+    EXPECT_EQ(Forms::Find<frmFailing>(), &loaded);
 }
 
 TEST_F(FormTest, QueryUnloadMayRefuseFromCodeAndFromTheCloseBox) {

@@ -1,21 +1,27 @@
 // The start-up and the File menu with the appraisal program beside them (the
 // stand-in qel.exe): the open step offers the active report's name and keeps
-// its forms, and the offer to start the program is made once, at the end of
-// the start-up, only when the settings and the program's folder allow it.
+// its forms, the offer to start the program is made once, at the end of the
+// start-up, only when the settings and the program's folder allow it, and a
+// program that refuses or is too slow to answer does not keep Tarnwick from
+// starting.
 
 #include "StartupDrive.h"
 
 #include "common/modINI.h"
 #include "link/modQEL.h"
 #include "platform/Buttons.h"
+#include "platform/DataControl.h"
 #include "platform/DialogScript.h"
 #include "platform/MsgBox.h"
+#include "platform/Recordset.h"
 #include "platform/TextBox.h"
+#include "platform/VbDate.h"
 #include "support/OpeningScreen.h"
 #include "support/StandInQel.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,6 +36,15 @@ const QString Smith = QStringLiteral("C:\\REPORTS\\SMITH.RPT");
 QJsonObject SmithOpen() {
     return {
         {"reports", QJsonArray{QJsonObject{{"name", Smith}, {"listForms", "1004MC,OFFSCRN,"}}}}};
+}
+
+// "Go!", with the main window's link made impatient first, so that a program
+// too slow to answer times out in a moment.
+void PressGoWithAShortLinkTimeout() {
+    DialogScript::DriveForm("frmSplash1", [](QWidget& screen) {
+        vb::Forms::Find<frmMain>()->TxtDde->setLinkTimeout(3);
+        screen.findChild<QAbstractButton*>("cmdOK")->click();
+    });
 }
 
 // A fresh run: the offer starts closed until the start-up opens it.
@@ -100,6 +115,51 @@ TEST_F(StartupAppraisalLinkTest, TheLaunchOfferIsMadeOnceAtTheEndOfTheStartUpWhe
         // The Refresh menu's check does not ask again in the same run.
         main.mnuRefreshItem_Click(1);
         EXPECT_EQ(Boxes().size(), c.offered ? 1 : 0);
+        EndRun();
+    }
+}
+
+TEST_F(StartupAppraisalLinkTest, AProgramThatRefusesOrIsTooSlowDoesNotStopTheStartUp) {
+    struct Case {
+        const char* what;
+        QJsonObject faults;
+        QString reportKept;
+        bool reportOpen;
+    };
+    const Case cases[] = {
+        {"the form list and the effective date refused",
+         {{"refuseRequests", QJsonArray{"ListForms", "OFFSCRN|11|2"}}},
+         Smith,
+         true},
+        {"every request refused",
+         {{"refuseRequests", QJsonArray{"ActiveReports", "UserID", "ListForms", "OFFSCRN|11|2"}}},
+         "",
+         false},
+        {"too slow to answer", {{"delayMs", 2000}}, "", false},
+    };
+    MakeLedgerly("C:\\KVT\\DATA\\KVT.MDB", 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject state = SmithOpen();
+        QJsonObject report = state["reports"].toArray()[0].toObject();
+        report["fields"] = QJsonObject{{"OFFSCRN|11|2", "12/31/2008"}};
+        state["reports"] = QJsonArray{report};
+        state["faults"] = c.faults;
+        tarnwick::test::StandInQel qel;
+        ASSERT_TRUE(qel.Start(state));
+        DialogScript::Reset();
+        PressGoWithAShortLinkTimeout();
+        DialogScript::CancelFile();
+        frmMain& main = Start();
+
+        EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(" | ").toStdString();
+        EXPECT_TRUE(main.LedgerlyChosen);
+        EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 2);
+        EXPECT_EQ(main.txtQelReportName->Text(), c.reportKept);
+        EXPECT_EQ(EffectiveDate, vb::Date::Today()) << "the report's date was not given";
+        EXPECT_EQ(main.cmdTransferAudit->isHidden(), !c.reportOpen);
+        Show(main);
+        EXPECT_TRUE(main.isVisible());
         EndRun();
     }
 }

@@ -34,6 +34,9 @@ const QString Mine = QStringLiteral("C:\\KVT\\DATA\\MINE.MDB");
 const QString OpenDialogFilter = QStringLiteral(
     "CSV & TXT (*.csv; *.txt)|*.csv;*.txt|XML (*.xml)|*.xml|Access Files (*.mdb)|*.mdb");
 
+const QString CreateQuestion =
+    QStringLiteral(" does not exist. Create a new, empty Ledgerly there?");
+
 QString CaptionFor(const QString& dataSource) {
     return QStringLiteral("Tarnwick - Version 3.0.54   [Data Source: ") + dataSource + "]";
 }
@@ -134,19 +137,48 @@ TEST_F(StartupTest, ATypedNameThatDoesNotExistBecomesANewLedgerlyUnderExactlyTha
     } cases[] = {{"C:\\KVT\\DATA\\FRESH.MDB", "FRESH.MDB"}, {"C:\\KVT\\DATA\\FRESH", "FRESH"}};
     for (const auto& typed : cases) {
         SCOPED_TRACE(typed.typed);
+        DialogScript::Reset();
         QFile::remove(Host("KVT/DATA/FRESH.MDB"));
         QFile::remove(Host("KVT/DATA/FRESH"));
         PressGo();
         DialogScript::ChooseFile(typed.typed);
+        DialogScript::Answer(vb::vbYes);
         frmMain& main = Start();
 
         EXPECT_EQ(StoredRows(typed.typed), 0) << "a copy of the empty template";
         EXPECT_EQ(CurrLedgerly, typed.ledgerly);
         EXPECT_EQ(main.Caption(), CaptionFor(typed.typed));
         EXPECT_TRUE(main.adoLedgerly->recordset().IsOpen());
-        EXPECT_TRUE(Boxes().isEmpty());
+        EXPECT_EQ(Boxes(), QStringList{QString::fromLatin1(typed.typed) + CreateQuestion});
         EndRun();
     }
+}
+
+TEST_F(StartupTest, EnterOnTheOfferedNameAsksBeforeMakingAFileAndNoGoesBackToTheDialog) {
+    MakeLedgerly(Mine, 2);
+    INIWrite(Ini, "DIRECTORIES", "CURRLEDGERLY", "MINE.MDB");
+    PressGo();
+    // Enter on the dialog as it opens: the offered name in the program folder.
+    DialogScript::ChooseFile("C:\\KVT\\MINE");
+    DialogScript::Answer(vb::vbNo, "C:\\KVT\\MINE" + CreateQuestion);
+    DialogScript::ChooseFile(Mine);
+    frmMain& main = Start();
+
+    EXPECT_FALSE(QFile::exists(Host("KVT/MINE"))) << "nothing was made";
+    EXPECT_EQ(CurrLedgerly, "MINE.MDB");
+    EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 2);
+    const auto shown = DialogScript::Shown();
+    ASSERT_EQ(shown.size(), 4) << "opening screen, dialog, question, dialog again";
+    EXPECT_EQ(shown[2].style, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2)
+        << "Enter on the question makes nothing either";
+    EXPECT_EQ(shown[3].kind, vb::DialogKind::OpenFile);
+
+    // The File menu's dialog is the same one; a new name there needs no question.
+    DialogScript::ChooseFile("C:\\KVT\\DATA\\FRESH.MDB");
+    main.mnuFileItem_Click(1);
+    EXPECT_EQ(StoredRows("C:\\KVT\\DATA\\FRESH.MDB"), 0);
+    EXPECT_EQ(CurrLedgerly, "FRESH.MDB");
+    EXPECT_EQ(Boxes().size(), 1);
 }
 
 TEST_F(StartupTest, AnExistingLedgerlyChosenAtStartUpOpensWithoutAQuestionAndUnchanged) {
@@ -268,6 +300,8 @@ TEST_F(StartupTest, ClosingTheOpeningScreenEndsTheRunAtTheFirstActivation) {
 
 TEST_F(StartupTest, AListingFileChosenAtStartUpIsRefusedPlainlyAndTheDialogComesBack) {
     WriteFile("IMPORTS/LISTINGS.CSV", "Address,Price\r\n1 Elm St,100000\r\n");
+    WriteFile("IMPORTS/listings.xml", "<listings/>");
+    WriteFile("IMPORTS/LISTINGS.TXT", "Address\tPrice\r\n");
     PressGo();
     for (const char* listing :
          {"C:\\IMPORTS\\LISTINGS.CSV", "C:\\IMPORTS\\listings.xml", "C:\\IMPORTS\\LISTINGS.TXT"}) {
