@@ -7,6 +7,7 @@
 // current list price and date: the pass the button's time estimate is for.
 
 #include "platform/Application.h"
+#include "platform/Database.h"
 #include "platform/DataControl.h"
 #include "platform/DialogScript.h"
 #include "platform/Form.h"
@@ -19,6 +20,7 @@
 #include "workbench/Validity.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -42,22 +44,60 @@ frmMain& StartAndShow() {
     return main;
 }
 
+// One pass over the main window's Ledgerly, as the button runs it; its time in seconds.
+double TimedPass() {
+    const auto start = std::chrono::steady_clock::now();
+    QString mode = QStringLiteral("M");
+    bool wholeTable = true;
+    CheckValidity(mode, wholeTable);
+    ShowValidCount();
+    benchmark::DoNotOptimize(ValidCount);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The baseline, timed in the same run: SQLite's own single statement doing the
+// pass's core work on the same file (every row judged on its list dates and
+// prices, and its mark written), rolled back so the data stays as it is.
+double SqliteOwnPassSeconds(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(vb::ToHost(path)).constData(), &db);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const char* pass =
+        "UPDATE COMPS SET SELECTED = CASE WHEN ORIGLISTPRICE > 0 AND ORIGLISTDATE > '1900-01-01' "
+        "AND ORIGLISTDATE <= '2024-06-15' AND coalesce(LASTLISTDATE, ORIGLISTDATE) >= "
+        "ORIGLISTDATE AND (SALEDATE IS NULL OR SALEDATE = '1900-01-01' OR (SALEDATE <= "
+        "'2024-06-15' AND SELLINGPR > 0)) THEN '1' ELSE '0' END";
+    if (sqlite3_exec(db, pass, nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("the baseline statement failed: %s", sqlite3_errmsg(db));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return seconds;
+}
+
+// Records a second, and the pass's time as a multiple of SQLite's own statement.
+void ReportSpeed(benchmark::State& state, double passSeconds, const QString& path) {
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(RowCount) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["x SQLite statement"] =
+        passSeconds / static_cast<double>(state.iterations()) / SqliteOwnPassSeconds(path);
+}
+
 void BM_ValidityPassOver100000Records(benchmark::State& state) {
     frmMain& main = StartAndShow();
     main.adoLedgerly->recordset().setAbsolutePosition(RowCount / 2);
     const vb::Date dates[] = {vb::Date::FromYMD(2024, 6, 15), vb::Date::FromYMD(2018, 3, 1)};
     int turn = 0;
+    double seconds = 0;
     for (auto _ : state) {
         EffectiveDate = dates[turn++ % 2];
-        QString mode = QStringLiteral("M");
-        bool wholeTable = true;
-        CheckValidity(mode, wholeTable);
-        ShowValidCount();
-        benchmark::DoNotOptimize(ValidCount);
+        seconds += TimedPass();
     }
-    state.counters["records/s"] =
-        benchmark::Counter(static_cast<double>(RowCount) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    ReportSpeed(state, seconds, vb::DataSourceOf(main.adoLedgerly->ConnectionString));
 }
 BENCHMARK(BM_ValidityPassOver100000Records)->Unit(benchmark::kMillisecond)->Iterations(4);
 
@@ -85,22 +125,19 @@ void BM_FirstValidityPassFillingBlankListValues(benchmark::State& state) {
     frmMain& main = StartAndShow();
     EffectiveDate = vb::Date::FromYMD(2024, 6, 15);
     int number = 0;
+    double seconds = 0;
+    QString path;
     for (auto _ : state) {
         state.PauseTiming();
         // Over 500 records: connecting runs no pass.
-        main.ConnectDestination(MakeUncheckedLedgerly(++number));
+        path = MakeUncheckedLedgerly(++number);
+        main.ConnectDestination(path);
         if (main.adoLedgerly->recordset().RecordCount() != RowCount)
             qFatal("UNCHECKED%d.MDB is not open", number);
         state.ResumeTiming();
-        QString mode = QStringLiteral("M");
-        bool wholeTable = true;
-        CheckValidity(mode, wholeTable);
-        ShowValidCount();
-        benchmark::DoNotOptimize(ValidCount);
+        seconds += TimedPass();
     }
-    state.counters["records/s"] =
-        benchmark::Counter(static_cast<double>(RowCount) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    ReportSpeed(state, seconds, path);
 }
 BENCHMARK(BM_FirstValidityPassFillingBlankListValues)->Unit(benchmark::kMillisecond)->Iterations(3);
 
