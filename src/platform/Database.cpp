@@ -178,7 +178,10 @@ bool Database::IsOpen(const QString& hostPath) {
 }
 
 void Database::RaiseLastError(int code) const {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    RaiseError(code, QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+void Database::RaiseError(int code, const QString& message) const {
     const int primary = code & 0xFF;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         Raise(ErrNo::DatabaseLocked, QStringLiteral("Could not update; currently locked by another "
@@ -403,6 +406,18 @@ void Statement::Reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+void Database::CommitTransaction() {
+    if (sqlite3_get_autocommit(db_))
+        // Something failed on the way and SQLite rolled the work back itself.
+        Raise(JetFailure,
+              QStringLiteral("The changes to '%1' could not be saved and were undone.").arg(path_));
+    if (const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        RaiseError(rc, why);
+    }
+}
+
 // --- Transactions ---------------------------------------------------------------
 
 Transaction::Transaction(Database& database) : database_(database) {
@@ -424,22 +439,20 @@ Transaction::~Transaction() {
 
 void Transaction::Commit() {
     if (!open_) return;
-    sqlite3* db = database_.Handle();
-    if (savepoint_.isEmpty() && sqlite3_get_autocommit(db)) {
-        // Something failed on the way and SQLite rolled the work back itself.
-        open_ = false;
-        Raise(JetFailure, QStringLiteral("The changes to '%1' could not be saved and were undone.")
-                              .arg(database_.Path()));
-    }
-    const QByteArray commit =
-        savepoint_.isEmpty() ? QByteArray("COMMIT") : ("RELEASE " + savepoint_).toUtf8();
-    if (const int rc = sqlite3_exec(db, commit.constData(), nullptr, nullptr, nullptr);
-        rc != SQLITE_OK) {
-        RollBack();
-        database_.RaiseLastError(rc);
-    }
     open_ = false;
-    if (!savepoint_.isEmpty()) --database_.savepoints_;
+    if (savepoint_.isEmpty()) {
+        database_.CommitTransaction();
+        return;
+    }
+    sqlite3* db = database_.Handle();
+    const QByteArray release = ("RELEASE " + savepoint_).toUtf8();
+    if (const int rc = sqlite3_exec(db, release.constData(), nullptr, nullptr, nullptr);
+        rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        RollBack();
+        database_.RaiseError(rc, why);
+    }
+    --database_.savepoints_;
 }
 
 void Transaction::RollBack() {

@@ -58,6 +58,9 @@ public:
 
     // Runs one of the program's Jet statements that returns no rows.
     void Execute(const QString& sql);
+    // Commits the open transaction; when it cannot be stored it is rolled
+    // back and the platform's error raised (also when SQLite already undid it).
+    void CommitTransaction();
 
     // The declared type of a table's column; `found` tells whether it exists.
     ColumnType TypeOf(const QString& table, const QString& column, bool* found = nullptr);
@@ -71,6 +74,9 @@ public:
 
     // Raises the platform's error for the database's last failure.
     [[noreturn]] void RaiseLastError(int code) const;
+    // The same for a failure whose words were taken before they were lost
+    // (a rollback clears them).
+    [[noreturn]] void RaiseError(int code, const QString& message) const;
 
     // Whether a host file is held open by one of the program's connections.
     static bool IsOpen(const QString& hostPath);

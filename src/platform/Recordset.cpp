@@ -487,17 +487,8 @@ RecordsetWriteBatch::~RecordsetWriteBatch() {
 }
 
 void RecordsetWriteBatch::Commit() {
-    if (!database_) return;
-    const std::shared_ptr<Database> database = std::exchange(database_, nullptr);
-    sqlite3* db = database->Handle();
-    if (sqlite3_get_autocommit(db))
-        Raise(ErrNo::ProviderFailure,
-              QStringLiteral("The changes to '%1' could not be saved and were undone.")
-                  .arg(database->Path()));
-    if (const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        database->RaiseLastError(rc);
-    }
+    if (const std::shared_ptr<Database> database = std::exchange(database_, nullptr))
+        database->CommitTransaction();
 }
 
 } // namespace vb

@@ -187,7 +187,9 @@ TEST_F(ValidityPassTest, MarksThatCannotBeStoredAreReportedAndTheListShowsTheSto
     Run("R"); // would change the user marks "2" and "3"
     sqlite3_commit_hook(db, nullptr, nullptr);
 
-    EXPECT_EQ(vb::DialogScript::Shown().size(), 1);
+    ASSERT_EQ(vb::DialogScript::Shown().size(), 1);
+    EXPECT_FALSE(vb::DialogScript::Shown()[0].text.contains("not an error"))
+        << "the reason is the failure's own";
     EXPECT_EQ(Marks(), stored);
     QStringList shown;
     const int marks = Set().FieldIndex("SELECTED");
