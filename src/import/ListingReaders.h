@@ -1,0 +1,39 @@
+#pragma once
+// The readers of listing files, without any window: a delimited text file
+// (.csv, .txt) or an XML file becomes the source grid of the import.
+//
+// Delimited text: row 0 holds the field names (the header line's fields, or
+// "Field  1", "Field  2" ... when the file has no header row), each further
+// row one line that carries data; field k of a line stands in column k, and
+// column 0 stays empty. XML: row 0 holds the names of the elements that hold
+// text, in columns 0 to n-1, and each further row one record.
+//
+// A file that cannot be read raises 53, 76 or 70; a delimited line of more
+// than 255 pieces 9, of more than 32,767 characters 6; XML that is not
+// well-formed 5. Every refusal names the file and the line (for XML the
+// line and column). The rows read before a refusal stay in the grid.
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+namespace vb {
+class TextGrid;
+}
+
+namespace listing {
+
+// Reads a delimited file (a Windows-form path) into the grid, which the
+// caller has emptied to one row and one column. Answers the delimiter used.
+QChar ReadDelimitedFile(const QString& path, vb::TextGrid& grid, bool headerRow);
+// The same for bytes already read; `path` names the file in messages.
+QChar ReadDelimited(const QByteArray& bytes, const QString& path, vb::TextGrid& grid,
+                    bool headerRow);
+
+// Reads an XML file into the grid; `names` receives the element names of
+// row 0, in order.
+void ReadXmlFile(const QString& path, vb::TextGrid& grid, QStringList& names);
+void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid, QStringList& names);
+
+} // namespace listing

@@ -1,0 +1,52 @@
+#pragma once
+// The cells of a grid of texts (the source grid of the listing import): a
+// row count, a column count and a text in each cell, addressed from 0.
+//
+// The cells are kept compactly: a row holds only the cells written into it,
+// one after another in one buffer, so memory grows with the text a file
+// holds, not with rows times columns (200,000 rows of 24 columns is normal).
+// A cell never written reads "". Writing a cell of the last row at or after
+// the last cell written in it is the fast path the readers use; any other
+// write is kept beside the buffer.
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+namespace vb {
+
+class TextGrid {
+public:
+    TextGrid();
+    ~TextGrid();
+    TextGrid(const TextGrid&) = delete;
+    TextGrid& operator=(const TextGrid&) = delete;
+
+    int Rows() const;
+    int Cols() const;
+    // Rows or columns added are empty; those taken away lose their cells.
+    // A count below 0 raises 380.
+    void SetRows(int rows);
+    void SetCols(int cols);
+    // One row or column more, at the end.
+    void AddRow();
+    void AddCol();
+    // Every cell emptied; the counts stay.
+    void ClearCells();
+
+    // "" for a cell never written. Outside the grid: 381.
+    QString Text(int row, int col) const;
+    void SetText(int row, int col, QStringView text);
+    // The same write for a reader filling the last row from left to right.
+    void AppendToLastRow(int col, QStringView text);
+
+    // The bytes the cells take, for measuring.
+    qsizetype MemoryBytes() const;
+
+private:
+    struct Store;
+    std::unique_ptr<Store> store_;
+};
+
+} // namespace vb
