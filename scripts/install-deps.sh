@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program, its tests and its benchmarks need,
-# and the tools the README's recipes and the Help menu use.
+# Installs the Debian packages the program, its tests, its fuzz targets and
+# its benchmarks need, and the tools the README's recipes and the Help menu use.
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libsqlite3-dev
     libgtest-dev libbenchmark-dev
+    # the fuzz targets: clang with its libFuzzer and sanitizer run-times
+    clang libclang-rt-14-dev
     fonts-liberation poppler-utils xvfb xauth
-    # the sqlite3 tool of the README's recipes; the desktop opener of the Help
+    # the sqlite3 tool of the README's recipes and of the import benchmark's
+    # baseline; the desktop opener of the Help
     sqlite3 xdg-utils
 )
 
