@@ -1,0 +1,166 @@
+// Reading a listing export of 200,000 rows and 24 columns into the import's
+// source grid, with the delimited reader and, on the same listings written as
+// XML, with the XML reader. Both are timed against the sqlite3 shell's
+// .import of the same delimited file into a new database, timed in the same
+// run (the aim for the delimited read: at most half of .import's time, which
+// also writes), and their memory is stated against the file's size: the
+// grid's own bytes, and how far the process's peak resident size rose while
+// reading.
+
+#include "import/ListingReaders.h"
+#include "platform/TextGrid.h"
+#include "platform/WinPath.h"
+#include "support/ListingExport.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <malloc.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int ListingCount = 200'000;
+
+// The two files, written once per run.
+struct Exports {
+    QTemporaryDir folder;
+    QString delimited = folder.filePath(QStringLiteral("LISTINGS.CSV"));
+    QString xml = folder.filePath(QStringLiteral("LISTINGS.XML"));
+
+    Exports() {
+        tarnwick::bench::WriteDelimitedExport(delimited, ListingCount);
+        tarnwick::bench::WriteXmlExport(xml, ListingCount);
+    }
+};
+
+const Exports& Files() {
+    static const Exports exports;
+    return exports;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+QString RunSqlite3(const QStringList& arguments) {
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite3.isEmpty()) qFatal("the sqlite3 shell is not installed (scripts/install-deps.sh)");
+    QProcess shell;
+    shell.start(sqlite3, arguments);
+    if (!shell.waitForFinished(-1) || shell.exitStatus() != QProcess::NormalExit ||
+        shell.exitCode() != 0)
+        qFatal("sqlite3 %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+               shell.readAllStandardError().constData());
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
+// The baseline: the sqlite3 shell reading the delimited file and writing it
+// as a table of a new database, as one process; its time in seconds.
+double SqliteImportSeconds(const QString& delimited) {
+    const QString database = QFileInfo(delimited).dir().filePath(QStringLiteral("IMPORTED.db"));
+    QFile::remove(database);
+    const auto start = std::chrono::steady_clock::now();
+    RunSqlite3(
+        {database, QStringLiteral(".mode csv"), QStringLiteral(".import \"%1\" t").arg(delimited)});
+    const double seconds = SecondsSince(start);
+    if (RunSqlite3({database, QStringLiteral("SELECT count(*) FROM t")}).toInt() != ListingCount)
+        qFatal(".import did not store %d rows", ListingCount);
+    return seconds;
+}
+
+// The process's resident size and its peak since the last reset, in bytes.
+qint64 StatusKilobytes(const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    qFatal("no %s in /proc/self/status", field.constData());
+}
+
+// Gives freed memory back and starts the peak anew from the present size, so
+// that what an earlier read left behind neither hides nor adds to this one's.
+qint64 StartPeakFromHere() {
+    malloc_trim(0);
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        qFatal("cannot reset the peak resident size");
+    clearRefs.close();
+    return StatusKilobytes("VmRSS");
+}
+
+using Read = std::function<void(vb::TextGrid&)>;
+
+// Times `read` into a new grid per iteration, the sqlite3 baseline beside it,
+// and states both memory measures against the size of the file read.
+void TimeAgainstImport(benchmark::State& state, const QString& file, const Read& read) {
+    const qint64 fileBytes = QFileInfo(file).size();
+    double readSeconds = 0;
+    double importSeconds = 0;
+    qint64 gridBytes = 0;
+    qint64 peakGrowth = 0;
+    for (auto _ : state) {
+        importSeconds += SqliteImportSeconds(Files().delimited);
+        auto grid = std::make_unique<vb::TextGrid>();
+        grid->SetRows(1);
+        grid->SetCols(1);
+        const qint64 before = StartPeakFromHere();
+        const auto start = std::chrono::steady_clock::now();
+        read(*grid);
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        readSeconds += seconds;
+        peakGrowth = std::max(peakGrowth, StatusKilobytes("VmHWM") - before);
+        if (grid->Rows() != ListingCount + 1)
+            qFatal("%d rows read, %d listings written", grid->Rows() - 1, ListingCount);
+        gridBytes = grid->MemoryBytes();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(fileBytes * iterations));
+    state.counters["rows/s"] =
+        benchmark::Counter(ListingCount * iterations, benchmark::Counter::kIsRate);
+    state.counters["x sqlite3 .import"] = readSeconds / importSeconds;
+    state.counters["file MB"] = static_cast<double>(fileBytes) / 1e6;
+    state.counters["grid / file"] = static_cast<double>(gridBytes) / static_cast<double>(fileBytes);
+    state.counters["peak RSS rise / file"] =
+        static_cast<double>(peakGrowth) / static_cast<double>(fileBytes);
+}
+
+void BM_ReadDelimitedExportOf200000Rows(benchmark::State& state) {
+    const QString path = vb::ToWindows(Files().delimited);
+    TimeAgainstImport(state, Files().delimited, [&](vb::TextGrid& grid) {
+        benchmark::DoNotOptimize(listing::ReadDelimitedFile(path, grid, true));
+        if (grid.Cols() != tarnwick::bench::ExportColumns + 1)
+            qFatal("%d columns read from the delimited export", grid.Cols());
+    });
+}
+BENCHMARK(BM_ReadDelimitedExportOf200000Rows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+void BM_ReadXmlExportOf200000Records(benchmark::State& state) {
+    const QString path = vb::ToWindows(Files().xml);
+    TimeAgainstImport(state, Files().xml, [&](vb::TextGrid& grid) {
+        QStringList names;
+        listing::ReadXmlFile(path, grid, names);
+        if (grid.Cols() != tarnwick::bench::ExportColumns)
+            qFatal("%d columns read from the XML export", grid.Cols());
+    });
+}
+BENCHMARK(BM_ReadXmlExportOf200000Records)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+} // namespace
