@@ -1,10 +1,17 @@
-// Any bytes through the delimited reader. The first byte chooses the header
-// row (its lowest bit: on or off), the rest is the file. Beyond the refusals
-// (9 for a line of too many pieces, 6 for one too long), what a read grid
-// must keep: the delimiter is one of the five, column 0 stays empty, no line
-// adds more than one row, no cell holds a line end, CR or NUL, no more
-// columns than a line may have fields, and without a header row the names
-// are "Field  1", "Field  2" ... for the first line's fields.
+// Any bytes through the delimited reader. The first byte's lowest bit chooses
+// the header row (on or off), the rest is the file. Beyond the refusals (9 for
+// a line of too many pieces, 6 for one too long), what a read grid must keep:
+// the delimiter is one of the five, column 0 stays empty, no line adds more
+// than one row, no cell holds a line end, CR or NUL, no more columns than a
+// line may have fields, and without a header row the names are "Field  1",
+// "Field  2" ... for the first line's fields.
+//
+// And what two readings must share. The same file with the header row the
+// other way: the same lines in the same rows, but for the first line, which
+// is either the header or data row 1 (or, when it holds no field, nothing in
+// either). A file of 7-bit text: the same grid when it comes as UTF-8 behind
+// its byte-order mark or as UTF-16 (the first byte's next two bits choose
+// which, or none).
 
 #include "import/ListingReaders.h"
 #include "platform/TextGrid.h"
@@ -15,6 +22,7 @@
 #include <cstdint>
 
 using fuzzcheck::Expect;
+using fuzzcheck::Outcome;
 
 namespace {
 
@@ -22,6 +30,20 @@ const QString FileName = QStringLiteral("LISTINGS.CSV");
 
 // Field 255 of a line stands in column 255.
 constexpr int MostColumns = 256;
+
+struct Reading : Outcome {
+    QChar delimiter;
+};
+
+Reading ReadFile(const QByteArray& file, bool headerRow) {
+    Reading reading;
+    fuzzcheck::Read(reading, {vb::ErrNo::SubscriptOutOfRange, vb::ErrNo::Overflow}, FileName,
+                    [&](vb::TextGrid& grid) {
+                        reading.delimiter = listing::ReadDelimited(
+                            file, QStringLiteral("C:\\IMPORT\\") + FileName, grid, headerRow);
+                    });
+    return reading;
+}
 
 void ExpectGeneratedNames(const vb::TextGrid& grid) {
     int col = 1;
@@ -46,10 +68,11 @@ void ExpectCellsOfOneLine(const vb::TextGrid& grid, int row) {
     }
 }
 
-void ExpectSoundGrid(const vb::TextGrid& grid, const QByteArray& file, bool headerRow,
-                     QChar delimiter) {
-    Expect(QStringLiteral(",~|\t;").contains(delimiter),
-           QStringLiteral("delimiter U+%1").arg(delimiter.unicode(), 4, 16, QLatin1Char('0')));
+void ExpectSoundGrid(const Reading& reading, const QByteArray& file, bool headerRow) {
+    const vb::TextGrid& grid = *reading.grid;
+    Expect(
+        QStringLiteral(",~|\t;").contains(reading.delimiter),
+        QStringLiteral("delimiter U+%1").arg(reading.delimiter.unicode(), 4, 16, QLatin1Char('0')));
     Expect(grid.Rows() >= 1 && grid.Cols() >= 1 && grid.Cols() <= MostColumns,
            QStringLiteral("%1 rows, %2 columns").arg(grid.Rows()).arg(grid.Cols()));
     // Every encoding's LF holds a byte 10, so the file has at most that many lines more.
@@ -60,7 +83,49 @@ void ExpectSoundGrid(const vb::TextGrid& grid, const QByteArray& file, bool head
         Expect(grid.Text(row, 0).isEmpty(),
                QStringLiteral("column 0 of row %1 holds ").arg(row) + grid.Text(row, 0));
     if (!headerRow) ExpectGeneratedNames(grid);
-    fuzzcheck::ForEachVisitedRow(grid, [&](int row) { ExpectCellsOfOneLine(grid, row); });
+    fuzzcheck::ForEachVisitedRow(grid.Rows(), grid.Cols(),
+                                 [&](int row) { ExpectCellsOfOneLine(grid, row); });
+}
+
+// With the header row on, the first line is row 0; off, it is data row 1 and
+// every later line one row further down.
+void ExpectSameLines(const Reading& on, const Reading& off) {
+    fuzzcheck::ExpectSameRefusal(on, off, QStringLiteral("header row on and off"));
+    if (on.refused) return;
+    const vb::TextGrid& a = *on.grid;
+    const vb::TextGrid& b = *off.grid;
+    Expect(on.delimiter == off.delimiter, QStringLiteral("another delimiter without a header row"));
+    const int shift = b.Rows() - a.Rows();
+    Expect(shift == 0 || shift == 1,
+           QStringLiteral("%1 rows with a header row, %2 without").arg(a.Rows()).arg(b.Rows()));
+    const QString readings = QStringLiteral("header row on (left) and off");
+    if (shift == 1)
+        fuzzcheck::ExpectSameRow(a, 0, b, 1, 1, readings);
+    else
+        for (int col = 0; col < a.Cols(); ++col)
+            Expect(a.Text(0, col).isEmpty(),
+                   QStringLiteral("a header in cell (0, %1) from a line that is no data row")
+                       .arg(col));
+    fuzzcheck::ForEachVisitedRow(a.Rows(), std::max(a.Cols(), b.Cols()), [&](int row) {
+        if (row > 0) fuzzcheck::ExpectSameRow(a, row, b, row + shift, 1, readings);
+    });
+}
+
+void ExpectSameGrid(const Reading& first, const Reading& second, const QString& readings) {
+    fuzzcheck::ExpectSameRefusal(first, second, readings);
+    if (first.refused) return;
+    const vb::TextGrid& a = *first.grid;
+    const vb::TextGrid& b = *second.grid;
+    Expect(first.delimiter == second.delimiter && a.Rows() == b.Rows() && a.Cols() == b.Cols(),
+           QStringLiteral("%1: %2 x %3 against %4 x %5")
+               .arg(readings)
+               .arg(a.Rows())
+               .arg(a.Cols())
+               .arg(b.Rows())
+               .arg(b.Cols()));
+    fuzzcheck::ForEachVisitedRow(a.Rows(), a.Cols(), [&](int row) {
+        fuzzcheck::ExpectSameRow(a, row, b, row, 0, readings);
+    });
 }
 
 } // namespace
@@ -68,17 +133,19 @@ void ExpectSoundGrid(const vb::TextGrid& grid, const QByteArray& file, bool head
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool headerRow = data[0] & 1;
+    const int otherEncoding = (data[0] >> 1) & 3;
     const QByteArray file = fuzzcheck::Unowned(data + 1, size - 1);
-    vb::TextGrid grid;
-    grid.SetRows(1);
-    grid.SetCols(1);
-    try {
-        const QChar delimiter = listing::ReadDelimited(
-            file, QStringLiteral("C:\\IMPORT\\") + FileName, grid, headerRow);
-        ExpectSoundGrid(grid, file, headerRow, delimiter);
-    } catch (const vb::VbError& error) {
-        fuzzcheck::ExpectRefusal(error, {vb::ErrNo::SubscriptOutOfRange, vb::ErrNo::Overflow},
-                                 FileName);
+
+    const Reading reading = ReadFile(file, headerRow);
+    if (!reading.refused) ExpectSoundGrid(reading, file, headerRow);
+
+    const Reading turned = ReadFile(file, !headerRow);
+    ExpectSameLines(headerRow ? reading : turned, headerRow ? turned : reading);
+
+    if (otherEncoding != 0 && fuzzcheck::SevenBit(file)) {
+        const auto encoding = static_cast<fuzzcheck::Encoding>(otherEncoding - 1);
+        ExpectSameGrid(reading, ReadFile(fuzzcheck::ReEncoded(file, encoding), headerRow),
+                       QStringLiteral("7-bit text, and as ") + fuzzcheck::EncodingName(encoding));
     }
     return 0;
 }

@@ -4,6 +4,10 @@
 // answers, one per column, each distinct and a bare element name (no
 // attributes, no markup). Entities that expand without bound end the run at
 // libFuzzer's memory limit.
+//
+// And a file of 7-bit text without NUL bytes or an encoding declaration reads
+// the same as UTF-8 behind its byte-order mark or as UTF-16 (the input's size
+// chooses which, or none).
 
 #include "import/ListingReaders.h"
 #include "platform/TextGrid.h"
@@ -23,7 +27,21 @@ namespace {
 
 const QString FileName = QStringLiteral("LISTINGS.XML");
 
-void ExpectSoundGrid(const vb::TextGrid& grid, const QStringList& names) {
+struct Reading : fuzzcheck::Outcome {
+    QStringList names;
+};
+
+Reading ReadFile(const QByteArray& file) {
+    Reading reading;
+    fuzzcheck::Read(reading, {vb::ErrNo::InvalidArgument}, FileName, [&](vb::TextGrid& grid) {
+        listing::ReadXml(file, QStringLiteral("C:\\IMPORT\\") + FileName, grid, reading.names);
+    });
+    return reading;
+}
+
+void ExpectSoundGrid(const Reading& reading) {
+    const vb::TextGrid& grid = *reading.grid;
+    const QStringList& names = reading.names;
     Expect(grid.Rows() >= 1 && grid.Cols() == names.size(),
            QStringLiteral("%1 rows and %2 columns for %3 names")
                .arg(grid.Rows())
@@ -31,8 +49,8 @@ void ExpectSoundGrid(const vb::TextGrid& grid, const QStringList& names) {
                .arg(names.size()));
     Expect(QSet<QString>(names.begin(), names.end()).size() == names.size(),
            QStringLiteral("a name twice: ") + names.join(QLatin1Char(' ')));
+    static const QRegularExpression notInAName(QStringLiteral("[\\s<>/=\"']"));
     for (int col = 0; col < names.size(); ++col) {
-        static const QRegularExpression notInAName(QStringLiteral("[\\s<>/=\"']"));
         Expect(!names[col].isEmpty() && !names[col].contains(notInAName),
                QStringLiteral("not an element name in column %1: %2").arg(col).arg(names[col]));
         Expect(grid.Text(0, col) == names[col],
@@ -41,9 +59,26 @@ void ExpectSoundGrid(const vb::TextGrid& grid, const QStringList& names) {
                    .arg(grid.Text(0, col), names[col]));
     }
     // The cells written can be read back (the sanitizers watch the grid's store).
-    fuzzcheck::ForEachVisitedRow(grid, [&](int row) {
+    fuzzcheck::ForEachVisitedRow(grid.Rows(), grid.Cols(), [&](int row) {
         for (int col = 0; col < grid.Cols(); ++col)
             (void)grid.Text(row, col);
+    });
+}
+
+void ExpectSameGrid(const Reading& first, const Reading& second, const QString& readings) {
+    fuzzcheck::ExpectSameRefusal(first, second, readings);
+    if (first.refused) return;
+    const vb::TextGrid& a = *first.grid;
+    const vb::TextGrid& b = *second.grid;
+    Expect(first.names == second.names && a.Rows() == b.Rows(),
+           QStringLiteral("%1: %2 rows of %3 against %4 rows of %5")
+               .arg(readings)
+               .arg(a.Rows())
+               .arg(first.names.join(QLatin1Char(' ')))
+               .arg(b.Rows())
+               .arg(second.names.join(QLatin1Char(' '))));
+    fuzzcheck::ForEachVisitedRow(a.Rows(), a.Cols(), [&](int row) {
+        fuzzcheck::ExpectSameRow(a, row, b, row, 0, readings);
     });
 }
 
@@ -51,15 +86,15 @@ void ExpectSoundGrid(const vb::TextGrid& grid, const QStringList& names) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray file = fuzzcheck::Unowned(data, size);
-    vb::TextGrid grid;
-    grid.SetRows(1);
-    grid.SetCols(1);
-    QStringList names;
-    try {
-        listing::ReadXml(file, QStringLiteral("C:\\IMPORT\\") + FileName, grid, names);
-        ExpectSoundGrid(grid, names);
-    } catch (const vb::VbError& error) {
-        fuzzcheck::ExpectRefusal(error, {vb::ErrNo::InvalidArgument}, FileName);
+    const Reading reading = ReadFile(file);
+    if (!reading.refused) ExpectSoundGrid(reading);
+
+    const int otherEncoding = static_cast<int>(size % 4);
+    if (otherEncoding != 0 && fuzzcheck::SevenBit(file) && !file.contains('\0') &&
+        !file.contains("encoding")) {
+        const auto encoding = static_cast<fuzzcheck::Encoding>(otherEncoding - 1);
+        ExpectSameGrid(reading, ReadFile(fuzzcheck::ReEncoded(file, encoding)),
+                       QStringLiteral("7-bit text, and as ") + fuzzcheck::EncodingName(encoding));
     }
     return 0;
 }
