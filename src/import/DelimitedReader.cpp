@@ -20,13 +20,23 @@ QString Figure(qsizetype number) {
     return QLocale(QLocale::English).toString(number);
 }
 
+// The first `c` at or after `from`, or -1. (A plain loop: fields are short,
+// and this is the readers' innermost step.)
+inline qsizetype Find(QStringView text, QChar c, qsizetype from = 0) {
+    const char16_t* data = text.utf16();
+    const char16_t wanted = c.unicode();
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (data[i] == wanted) return i;
+    return -1;
+}
+
 // Where the quoted field at the start of `text` closes (the index of its
 // closing quote), or -1 when it does not; `doubled` tells whether "" stands
 // inside it.
 qsizetype ClosingQuote(QStringView text, bool& doubled) {
     doubled = false;
     for (qsizetype at = 1;;) {
-        at = text.indexOf(Quote, at);
+        at = Find(text, Quote, at);
         if (at < 0) return -1;
         if (at + 1 < text.size() && text[at + 1] == Quote) {
             doubled = true;
@@ -40,8 +50,11 @@ qsizetype ClosingQuote(QStringView text, bool& doubled) {
 // The text of a quoted field, each "" made one quote.
 QStringView Unquoted(QStringView inside, bool doubled, QString& scratch) {
     if (!doubled) return inside;
-    scratch = inside.toString();
-    scratch.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    scratch.clear();
+    for (qsizetype i = 0; i < inside.size(); ++i) {
+        scratch += inside[i];
+        if (inside[i] == Quote && i + 1 < inside.size() && inside[i + 1] == Quote) ++i;
+    }
     return scratch;
 }
 
@@ -54,24 +67,23 @@ int SplitLine(QStringView rest, QChar delimiter, QString& scratch, Field&& field
     int column = 1;
     int ended = 0;
     // While a delimiter is left, the field before it (or a quoted one) is taken.
-    while (rest.indexOf(delimiter) >= 0) {
+    for (qsizetype at; (at = Find(rest, delimiter)) >= 0;) {
         QStringView text;
         if (rest.startsWith(Quote)) {
             bool doubled = false;
             const qsizetype close = ClosingQuote(rest, doubled);
             if (close < 0) {
-                text = Unquoted(rest.mid(1), doubled, scratch);
+                text = Unquoted(rest.sliced(1), doubled, scratch);
                 rest = {};
             } else {
-                text = Unquoted(rest.mid(1, close - 1), doubled, scratch);
+                text = Unquoted(rest.sliced(1, close - 1), doubled, scratch);
                 // The closing quote and the character after it, taken to be the delimiter.
                 if (close + 1 < rest.size()) ++ended;
-                rest = rest.mid(std::min(close + 2, rest.size()));
+                rest = rest.sliced(std::min(close + 2, rest.size()));
             }
         } else {
-            const qsizetype at = rest.indexOf(delimiter);
-            text = rest.left(at);
-            rest = rest.mid(at + 1);
+            text = rest.first(at);
+            rest = rest.sliced(at + 1);
             ++ended;
             // A stray quote at the end of an unquoted field goes.
             if (text.endsWith(Quote)) text.chop(1);
@@ -80,7 +92,7 @@ int SplitLine(QStringView rest, QChar delimiter, QString& scratch, Field&& field
         if (rest.startsWith(delimiter)) {
             ++column;
             skipped(column);
-            rest = rest.mid(1);
+            rest = rest.sliced(1);
             ++ended;
         }
         ++column;
@@ -88,10 +100,9 @@ int SplitLine(QStringView rest, QChar delimiter, QString& scratch, Field&& field
     if (!rest.isEmpty()) {
         // The last field: one leading and one trailing quote go.
         const bool quoted = rest.startsWith(Quote);
-        if (quoted) rest = rest.mid(1);
+        if (quoted) rest = rest.sliced(1);
         if (rest.endsWith(Quote)) rest.chop(1);
-        const bool doubled = quoted && rest.contains(QStringLiteral("\"\""));
-        field(column, Unquoted(rest, doubled, scratch));
+        field(column, Unquoted(rest, quoted && Find(rest, Quote) >= 0, scratch));
     }
     return ended;
 }
@@ -126,7 +137,14 @@ QString DelimitedReader::CleanLine(const QString& line) const {
                                  "32,767.")
                       .arg(lineNumber_)
                       .arg(fileName_, Figure(line.size())));
-    const qsizetype pieces = line.count(delimiter_) + 1;
+    qsizetype pieces = 1;
+    bool quotes = false;
+    for (const QChar c : line) {
+        if (c == delimiter_)
+            ++pieces;
+        else if (c == Quote)
+            quotes = true;
+    }
     if (pieces > MostPieces)
         vb::Raise(vb::ErrNo::SubscriptOutOfRange,
                   QStringLiteral("Line %1 of '%2' holds %3 fields between its delimiters; a line "
@@ -135,38 +153,40 @@ QString DelimitedReader::CleanLine(const QString& line) const {
                       .arg(fileName_, Figure(pieces)));
 
     // One delimiter that ends the line goes: it only stands before an empty last piece.
-    QStringView rest = line;
-    if (rest.endsWith(delimiter_)) rest.chop(1);
-    if (!rest.contains(Quote)) return rest.toString();
+    const bool endsWithDelimiter = line.endsWith(delimiter_);
+    const QStringView whole = endsWithDelimiter ? QStringView(line).chopped(1) : QStringView(line);
+    const auto unchanged = [&] { return endsWithDelimiter ? whole.toString() : line; };
+    if (!quotes) return unchanged();
 
     // The line is walked field by field as the grid will receive it: an
     // unquoted field that a delimiter follows loses a quote that neither opens
     // nor closes it; a quoted field, and the last field, stay as they are.
+    // The text is copied only once a field changes.
     QString cleaned;
-    cleaned.reserve(rest.size());
-    for (;;) {
-        const qsizetype at = rest.indexOf(delimiter_);
+    qsizetype copied = 0; // the part of `whole` before this is in `cleaned`
+    for (qsizetype start = 0;;) {
+        const QStringView rest = whole.sliced(start);
+        const qsizetype at = Find(rest, delimiter_);
         if (at < 0) break;
         if (rest.startsWith(Quote)) {
             bool doubled = false;
             const qsizetype close = ClosingQuote(rest, doubled);
             if (close < 0) break; // it runs to the end of the line
-            const qsizetype end = std::min(close + 2, rest.size());
-            cleaned += rest.left(end);
-            rest = rest.mid(end);
+            start += std::min(close + 2, rest.size());
             continue;
         }
-        const QStringView field = rest.left(at);
-        if (!field.endsWith(Quote) && field.contains(Quote)) {
+        const QStringView field = rest.first(at);
+        if (!field.endsWith(Quote) && Find(field, Quote) >= 0) {
+            if (cleaned.isNull()) cleaned.reserve(whole.size());
+            cleaned += whole.sliced(copied, start - copied);
             for (const QChar c : field)
                 if (c != Quote) cleaned += c;
-        } else {
-            cleaned += field;
+            copied = start + at;
         }
-        cleaned += delimiter_;
-        rest = rest.mid(at + 1);
+        start += at + 1;
     }
-    cleaned += rest;
+    if (cleaned.isNull()) return unchanged();
+    cleaned += whole.sliced(copied);
     return cleaned;
 }
 

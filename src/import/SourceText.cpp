@@ -64,17 +64,20 @@ SourceLines::SourceLines(QString text) : text_(std::move(text)) {}
 QString SourceLines::Next() {
     if (AtEnd()) return {};
     ++lineNumber_;
-    qsizetype end = text_.indexOf(QLatin1Char('\n'), position_);
-    if (end < 0) end = text_.size();
-    QString line = text_.mid(position_, end - position_);
+    const QChar* data = text_.constData();
+    qsizetype end = position_;
+    qsizetype dropped = 0; // CR and NUL are dropped wherever they stand
+    for (; end < text_.size() && data[end] != QLatin1Char('\n'); ++end)
+        if (data[end] == QLatin1Char('\r') || data[end].isNull()) ++dropped;
+    const qsizetype start = position_;
     position_ = end + 1;
-    // CR and NUL are dropped wherever they stand.
-    for (const QChar c : std::as_const(line))
-        if (c == QLatin1Char('\r') || c.isNull()) {
-            line.remove(QLatin1Char('\r'));
-            line.remove(QChar(0));
-            break;
-        }
+    if (dropped == 0) return text_.mid(start, end - start);
+    if (dropped == 1 && data[end - 1] == QLatin1Char('\r')) // the usual CR LF
+        return text_.mid(start, end - 1 - start);
+    QString line;
+    line.reserve(end - start - dropped);
+    for (qsizetype i = start; i < end; ++i)
+        if (data[i] != QLatin1Char('\r') && !data[i].isNull()) line += data[i];
     return line;
 }
 
