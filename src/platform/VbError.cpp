@@ -28,6 +28,7 @@ QString ErrorDescription(long number) {
         {285, "Foreign application won't perform DDE method or operation"},
         {286, "Timeout occurred while waiting for DDE response"},
         {380, "Invalid property value"},
+        {381, "Invalid property array index"},
         {438, "Object doesn't support this property or method"},
         {457, "This key is already associated with an element of this collection"},
         {482, "Printer error"},

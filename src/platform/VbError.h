@@ -32,6 +32,7 @@ inline constexpr long DdeNoAnswer = 282;
 inline constexpr long DdeRefused = 285;
 inline constexpr long DdeTimeout = 286;
 inline constexpr long InvalidPropertyValue = 380;
+inline constexpr long InvalidPropertyArrayIndex = 381;
 inline constexpr long NoSuchMethod = 438;
 inline constexpr long DuplicateKey = 457;
 inline constexpr long PrinterError = 482;
