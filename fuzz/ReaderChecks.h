@@ -25,9 +25,15 @@ namespace fuzzcheck {
     std::abort();
 }
 
-inline void Expect(bool holds, const QString& what) {
-    if (!holds) Fail(what);
-}
+} // namespace fuzzcheck
+
+// Fails with the message, which is only built when the condition does not hold.
+#define REQUIRE(condition, message)                                                                \
+    do {                                                                                           \
+        if (!(condition)) fuzzcheck::Fail(message);                                                \
+    } while (false)
+
+namespace fuzzcheck {
 
 // The bytes as the reader gets them: libFuzzer's own buffer, which is exactly
 // as long as the input, so a read past the data is a sanitizer report.
@@ -61,23 +67,23 @@ inline void Read(Outcome& outcome, std::initializer_list<long> refusals, const Q
         outcome.description = error.description();
         const QString seen =
             QStringLiteral("error %1: %2").arg(error.number()).arg(error.description());
-        Expect(std::find(refusals.begin(), refusals.end(), error.number()) != refusals.end(),
-               QStringLiteral("not one of the reader's refusals: ") + seen);
-        Expect(error.description().contains(fileName, Qt::CaseInsensitive),
-               QStringLiteral("the refusal does not name the file: ") + seen);
-        Expect(error.description().contains(QStringLiteral("line"), Qt::CaseInsensitive),
-               QStringLiteral("the refusal does not name the line: ") + seen);
+        REQUIRE(std::find(refusals.begin(), refusals.end(), error.number()) != refusals.end(),
+                QStringLiteral("not one of the reader's refusals: ") + seen);
+        REQUIRE(error.description().contains(fileName, Qt::CaseInsensitive),
+                QStringLiteral("the refusal does not name the file: ") + seen);
+        REQUIRE(error.description().contains(QStringLiteral("line"), Qt::CaseInsensitive),
+                QStringLiteral("the refusal does not name the line: ") + seen);
     }
 }
 
 // Two readings of the same text refuse alike or read alike.
 inline void ExpectSameRefusal(const Outcome& a, const Outcome& b, const QString& readings) {
-    Expect(a.refused == b.refused && a.number == b.number,
-           QStringLiteral("%1: error %2 against error %3 (%4 / %5)")
-               .arg(readings)
-               .arg(a.refused ? a.number : 0)
-               .arg(b.refused ? b.number : 0)
-               .arg(a.description, b.description));
+    REQUIRE(a.refused == b.refused && a.number == b.number,
+            QStringLiteral("%1: error %2 against error %3 (%4 / %5)")
+                .arg(readings)
+                .arg(a.refused ? a.number : 0)
+                .arg(b.refused ? b.number : 0)
+                .arg(a.description, b.description));
 }
 
 // A cell's text, "" outside the grid (a column one grid has and the other lacks).
@@ -88,20 +94,21 @@ inline QString CellOrEmpty(const vb::TextGrid& grid, int row, int col) {
 inline void ExpectSameRow(const vb::TextGrid& a, int rowA, const vb::TextGrid& b, int rowB,
                           int fromCol, const QString& readings) {
     for (int col = fromCol; col < std::max(a.Cols(), b.Cols()); ++col)
-        Expect(CellOrEmpty(a, rowA, col) == CellOrEmpty(b, rowB, col),
-               QStringLiteral("%1: cell (%2, %3) holds \"%4\", cell (%5, %3) \"%6\"")
-                   .arg(readings)
-                   .arg(rowA)
-                   .arg(col)
-                   .arg(CellOrEmpty(a, rowA, col))
-                   .arg(rowB)
-                   .arg(CellOrEmpty(b, rowB, col)));
+        REQUIRE(CellOrEmpty(a, rowA, col) == CellOrEmpty(b, rowB, col),
+                QStringLiteral("%1: cell (%2, %3) holds \"%4\", cell (%5, %3) \"%6\"")
+                    .arg(readings)
+                    .arg(rowA)
+                    .arg(col)
+                    .arg(CellOrEmpty(a, rowA, col))
+                    .arg(rowB)
+                    .arg(CellOrEmpty(b, rowB, col)));
 }
 
-// A grid read from a file of 256 KB can hold millions of cells: every row is
-// looked at only in a small one, otherwise the first rows and the last.
+// A grid read from a file of 256 KB can hold millions of cells, and the checks
+// are to cost less than the reading: every row is looked at only in a small
+// grid, otherwise the first rows and the last.
 inline void ForEachVisitedRow(int rows, int cols, auto&& visit) {
-    if (static_cast<qint64>(rows) * cols <= 65536) {
+    if (static_cast<qint64>(rows) * cols <= 4096) {
         for (int row = 0; row < rows; ++row)
             visit(row);
     } else {

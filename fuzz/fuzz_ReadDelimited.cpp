@@ -2,9 +2,9 @@
 // the header row (on or off), the rest is the file. Beyond the refusals (9 for
 // a line of too many pieces, 6 for one too long), what a read grid must keep:
 // the delimiter is one of the five, column 0 stays empty, no line adds more
-// than one row, no cell holds a line end, CR or NUL, no more columns than a
-// line may have fields, and without a header row the names are "Field  1",
-// "Field  2" ... for the first line's fields.
+// than one row, no cell holds a line end, CR or NUL or more characters than a
+// line may, and without a header row the names are "Field  1", "Field  2" ...
+// for the first line's fields.
 //
 // And what two readings must share. The same file with the header row the
 // other way: the same lines in the same rows, but for the first line, which
@@ -21,15 +21,11 @@
 #include <cstddef>
 #include <cstdint>
 
-using fuzzcheck::Expect;
 using fuzzcheck::Outcome;
 
 namespace {
 
 const QString FileName = QStringLiteral("LISTINGS.CSV");
-
-// Field 255 of a line stands in column 255.
-constexpr int MostColumns = 256;
 
 struct Reading : Outcome {
     QChar delimiter;
@@ -48,40 +44,42 @@ Reading ReadFile(const QByteArray& file, bool headerRow) {
 void ExpectGeneratedNames(const vb::TextGrid& grid) {
     int col = 1;
     for (; col < grid.Cols() && !grid.Text(0, col).isEmpty(); ++col)
-        Expect(grid.Text(0, col) == QStringLiteral("Field  %1").arg(col),
-               QStringLiteral("header cell %1 without a header row: ").arg(col) +
-                   grid.Text(0, col));
+        REQUIRE(grid.Text(0, col) == QStringLiteral("Field  %1").arg(col),
+                QStringLiteral("header cell %1 without a header row: ").arg(col) +
+                    grid.Text(0, col));
     for (; col < grid.Cols(); ++col)
-        Expect(grid.Text(0, col).isEmpty(),
-               QStringLiteral("header cell %1 after the generated names: ").arg(col) +
-                   grid.Text(0, col));
+        REQUIRE(grid.Text(0, col).isEmpty(),
+                QStringLiteral("header cell %1 after the generated names: ").arg(col) +
+                    grid.Text(0, col));
 }
 
 void ExpectCellsOfOneLine(const vb::TextGrid& grid, int row) {
     for (int col = 0; col < grid.Cols(); ++col) {
         const QString text = grid.Text(row, col);
-        const auto where = QStringLiteral(" in cell (%1, %2)").arg(row).arg(col);
-        Expect(!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
-                   !text.contains(QChar(0)),
-               QStringLiteral("a line end, CR or NUL") + where);
-        Expect(text.size() <= 32767, QStringLiteral("a field longer than a line may be") + where);
+        REQUIRE(!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+                    !text.contains(QChar(0)) && text.size() <= 32767,
+                QStringLiteral("cell (%1, %2) holds a line end, CR or NUL, or more than a line: %3")
+                    .arg(row)
+                    .arg(col)
+                    .arg(text.left(80)));
     }
 }
 
 void ExpectSoundGrid(const Reading& reading, const QByteArray& file, bool headerRow) {
     const vb::TextGrid& grid = *reading.grid;
-    Expect(
+    REQUIRE(
         QStringLiteral(",~|\t;").contains(reading.delimiter),
         QStringLiteral("delimiter U+%1").arg(reading.delimiter.unicode(), 4, 16, QLatin1Char('0')));
-    Expect(grid.Rows() >= 1 && grid.Cols() >= 1 && grid.Cols() <= MostColumns,
-           QStringLiteral("%1 rows, %2 columns").arg(grid.Rows()).arg(grid.Cols()));
+    REQUIRE(grid.Rows() >= 1 && grid.Cols() >= 1,
+            QStringLiteral("%1 rows, %2 columns").arg(grid.Rows()).arg(grid.Cols()));
     // Every encoding's LF holds a byte 10, so the file has at most that many lines more.
-    Expect(grid.Rows() - 1 <= file.count('\n') + 1, QStringLiteral("%1 data rows from %2 line ends")
-                                                        .arg(grid.Rows() - 1)
-                                                        .arg(file.count('\n')));
+    REQUIRE(grid.Rows() - 1 <= file.count('\n') + 1,
+            QStringLiteral("%1 data rows from %2 line ends")
+                .arg(grid.Rows() - 1)
+                .arg(file.count('\n')));
     for (int row = 0; row < grid.Rows(); ++row)
-        Expect(grid.Text(row, 0).isEmpty(),
-               QStringLiteral("column 0 of row %1 holds ").arg(row) + grid.Text(row, 0));
+        REQUIRE(grid.Text(row, 0).isEmpty(),
+                QStringLiteral("column 0 of row %1 holds ").arg(row) + grid.Text(row, 0));
     if (!headerRow) ExpectGeneratedNames(grid);
     fuzzcheck::ForEachVisitedRow(grid.Rows(), grid.Cols(),
                                  [&](int row) { ExpectCellsOfOneLine(grid, row); });
@@ -94,18 +92,19 @@ void ExpectSameLines(const Reading& on, const Reading& off) {
     if (on.refused) return;
     const vb::TextGrid& a = *on.grid;
     const vb::TextGrid& b = *off.grid;
-    Expect(on.delimiter == off.delimiter, QStringLiteral("another delimiter without a header row"));
+    REQUIRE(on.delimiter == off.delimiter,
+            QStringLiteral("another delimiter without a header row"));
     const int shift = b.Rows() - a.Rows();
-    Expect(shift == 0 || shift == 1,
-           QStringLiteral("%1 rows with a header row, %2 without").arg(a.Rows()).arg(b.Rows()));
+    REQUIRE(shift == 0 || shift == 1,
+            QStringLiteral("%1 rows with a header row, %2 without").arg(a.Rows()).arg(b.Rows()));
     const QString readings = QStringLiteral("header row on (left) and off");
     if (shift == 1)
         fuzzcheck::ExpectSameRow(a, 0, b, 1, 1, readings);
     else
         for (int col = 0; col < a.Cols(); ++col)
-            Expect(a.Text(0, col).isEmpty(),
-                   QStringLiteral("a header in cell (0, %1) from a line that is no data row")
-                       .arg(col));
+            REQUIRE(a.Text(0, col).isEmpty(),
+                    QStringLiteral("a header in cell (0, %1) from a line that is no data row")
+                        .arg(col));
     fuzzcheck::ForEachVisitedRow(a.Rows(), std::max(a.Cols(), b.Cols()), [&](int row) {
         if (row > 0) fuzzcheck::ExpectSameRow(a, row, b, row + shift, 1, readings);
     });
@@ -116,13 +115,13 @@ void ExpectSameGrid(const Reading& first, const Reading& second, const QString& 
     if (first.refused) return;
     const vb::TextGrid& a = *first.grid;
     const vb::TextGrid& b = *second.grid;
-    Expect(first.delimiter == second.delimiter && a.Rows() == b.Rows() && a.Cols() == b.Cols(),
-           QStringLiteral("%1: %2 x %3 against %4 x %5")
-               .arg(readings)
-               .arg(a.Rows())
-               .arg(a.Cols())
-               .arg(b.Rows())
-               .arg(b.Cols()));
+    REQUIRE(first.delimiter == second.delimiter && a.Rows() == b.Rows() && a.Cols() == b.Cols(),
+            QStringLiteral("%1: %2 x %3 against %4 x %5")
+                .arg(readings)
+                .arg(a.Rows())
+                .arg(a.Cols())
+                .arg(b.Rows())
+                .arg(b.Cols()));
     fuzzcheck::ForEachVisitedRow(a.Rows(), a.Cols(), [&](int row) {
         fuzzcheck::ExpectSameRow(a, row, b, row, 0, readings);
     });

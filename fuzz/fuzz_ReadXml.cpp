@@ -21,8 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 
-using fuzzcheck::Expect;
-
 namespace {
 
 const QString FileName = QStringLiteral("LISTINGS.XML");
@@ -42,21 +40,21 @@ Reading ReadFile(const QByteArray& file) {
 void ExpectSoundGrid(const Reading& reading) {
     const vb::TextGrid& grid = *reading.grid;
     const QStringList& names = reading.names;
-    Expect(grid.Rows() >= 1 && grid.Cols() == names.size(),
-           QStringLiteral("%1 rows and %2 columns for %3 names")
-               .arg(grid.Rows())
-               .arg(grid.Cols())
-               .arg(names.size()));
-    Expect(QSet<QString>(names.begin(), names.end()).size() == names.size(),
-           QStringLiteral("a name twice: ") + names.join(QLatin1Char(' ')));
+    REQUIRE(grid.Rows() >= 1 && grid.Cols() == names.size(),
+            QStringLiteral("%1 rows and %2 columns for %3 names")
+                .arg(grid.Rows())
+                .arg(grid.Cols())
+                .arg(names.size()));
+    REQUIRE(QSet<QString>(names.begin(), names.end()).size() == names.size(),
+            QStringLiteral("a name twice: ") + names.join(QLatin1Char(' ')));
     static const QRegularExpression notInAName(QStringLiteral("[\\s<>/=\"']"));
     for (int col = 0; col < names.size(); ++col) {
-        Expect(!names[col].isEmpty() && !names[col].contains(notInAName),
-               QStringLiteral("not an element name in column %1: %2").arg(col).arg(names[col]));
-        Expect(grid.Text(0, col) == names[col],
-               QStringLiteral("header cell %1 holds %2, the name is %3")
-                   .arg(col)
-                   .arg(grid.Text(0, col), names[col]));
+        REQUIRE(!names[col].isEmpty() && !names[col].contains(notInAName),
+                QStringLiteral("not an element name in column %1: %2").arg(col).arg(names[col]));
+        REQUIRE(grid.Text(0, col) == names[col],
+                QStringLiteral("header cell %1 holds %2, the name is %3")
+                    .arg(col)
+                    .arg(grid.Text(0, col), names[col]));
     }
     // The cells written can be read back (the sanitizers watch the grid's store).
     fuzzcheck::ForEachVisitedRow(grid.Rows(), grid.Cols(), [&](int row) {
@@ -70,13 +68,13 @@ void ExpectSameGrid(const Reading& first, const Reading& second, const QString& 
     if (first.refused) return;
     const vb::TextGrid& a = *first.grid;
     const vb::TextGrid& b = *second.grid;
-    Expect(first.names == second.names && a.Rows() == b.Rows(),
-           QStringLiteral("%1: %2 rows of %3 against %4 rows of %5")
-               .arg(readings)
-               .arg(a.Rows())
-               .arg(first.names.join(QLatin1Char(' ')))
-               .arg(b.Rows())
-               .arg(second.names.join(QLatin1Char(' '))));
+    REQUIRE(first.names == second.names && a.Rows() == b.Rows(),
+            QStringLiteral("%1: %2 rows of %3 against %4 rows of %5")
+                .arg(readings)
+                .arg(a.Rows())
+                .arg(first.names.join(QLatin1Char(' ')))
+                .arg(b.Rows())
+                .arg(second.names.join(QLatin1Char(' '))));
     fuzzcheck::ForEachVisitedRow(a.Rows(), a.Cols(), [&](int row) {
         fuzzcheck::ExpectSameRow(a, row, b, row, 0, readings);
     });
