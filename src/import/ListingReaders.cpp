@@ -15,9 +15,10 @@ QChar ReadDelimited(const QByteArray& bytes, const QString& path, vb::TextGrid& 
 }
 
 void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid, QStringList& names) {
-    const XmlLayout layout = CollectXmlLayout(bytes, path);
+    const XmlDocument document(bytes, path);
+    const XmlLayout layout = CollectXmlLayout(document);
     names = layout.names;
-    ReadXmlRecords(bytes, path, layout, grid);
+    ReadXmlRecords(document, layout, grid);
 }
 
 } // namespace listing
