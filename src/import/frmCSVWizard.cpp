@@ -9,6 +9,8 @@
 #include "SourceText.h"
 #include "XmlReader.h"
 
+#include <algorithm>
+
 namespace {
 constexpr double ClientWidth = 12165;
 constexpr double ClientHeight = 7065;
@@ -41,6 +43,9 @@ frmCSVWizard::frmCSVWizard()
     lbScratch->hide();
     // Below the window's own height: the header row is assumed unless the window is made taller.
     vb::PlaceTwips(cbHeaderRow, 240, 7440, 1335, 255);
+    // The caption is read whole, whatever the face makes of its width.
+    cbHeaderRow->resize(std::max(cbHeaderRow->width(), cbHeaderRow->sizeHint().width()),
+                        cbHeaderRow->height());
     cbHeaderRow->setValue(1);
 }
 

@@ -91,17 +91,13 @@ void FlexGrid::CellsChanged() {
 
 void FlexGrid::FitColumns() {
     QHeaderView* fixedRow = horizontalHeader();
-    const QFontMetrics metrics(font());
-    // A cell's text sits inside the focus frame's margins, beside a grid line.
-    const int cellMargin =
-        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
-    const int cols = std::min(cells_.Cols(), ColsMeasured);
-    const int rows = std::min(cells_.Rows(), RowsMeasured + 1);
+    // The delegate's own measure, so that its margins and font are the ones it paints with.
+    const int cols = std::min(model_->columnCount(), ColsMeasured);
+    const int rows = std::min(model_->rowCount(), RowsMeasured);
     for (int col = 0; col < cols; ++col) {
         int pixels = fixedRow->sectionSizeHint(col);
-        for (int row = 1; row < rows; ++row)
-            pixels =
-                std::max(pixels, metrics.horizontalAdvance(cells_.Text(row, col)) + cellMargin);
+        for (int row = 0; row < rows; ++row)
+            pixels = std::max(pixels, sizeHintForIndex(model_->index(row, col)).width() + 1);
         fixedRow->resizeSection(
             col, std::clamp(pixels, TwipsToPixels(MinColWidth), TwipsToPixels(MaxColWidth)));
     }
