@@ -24,6 +24,10 @@ class TextGrid;
 
 namespace listing {
 
+// The bytes of a listing file (a Windows-form path); a file that cannot be
+// read raises the platform's error (53, 76, 70 ...) naming it.
+QByteArray ReadListingFile(const QString& path);
+
 // Reads a delimited file (a Windows-form path) into the grid, which the
 // caller has emptied to one row and one column. Answers the delimiter used.
 QChar ReadDelimitedFile(const QString& path, vb::TextGrid& grid, bool headerRow);

@@ -12,46 +12,38 @@
 
 namespace listing {
 
+// The file as the parser is to read it: its text decoded here (UTF-8 or
+// windows-1252), or its bytes, for the parser to decode by their byte-order
+// mark or declaration.
+struct XmlDocument::Input {
+    QString text;
+    QByteArray bytes;
+};
+
 namespace {
 
-// Whether Qt's parser is to decode the bytes itself (a byte-order mark, a
-// declared UTF-8 or UTF-16, or valid UTF-8 without a declaration); otherwise
-// they are windows-1252 and decoded here.
-bool ParserDecodes(const QByteArray& bytes) {
+using XmlInput = XmlDocument::Input;
+
+XmlInput PrepareInput(const QByteArray& bytes) {
     const QByteArrayView view(bytes);
+    // A byte-order mark, or UTF-16 without one (a zero byte beside the "<").
     if (view.startsWith("\xEF\xBB\xBF") || view.startsWith("\xFF\xFE") ||
-        view.startsWith("\xFE\xFF"))
-        return true;
-    // UTF-16 without a mark shows itself by the zero byte beside the "<".
-    if (view.startsWith(QByteArrayView("\0<", 2)) || view.startsWith(QByteArrayView("<\0", 2)))
-        return true;
+        view.startsWith("\xFE\xFF") || view.startsWith(QByteArrayView("\0<", 2)) ||
+        view.startsWith(QByteArrayView("<\0", 2)))
+        return {{}, bytes};
     static const QRegularExpression declaration(
         QStringLiteral("^\\s*<\\?xml[^>]*\\bencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
     const auto match =
         declaration.match(QString::fromLatin1(view.first(std::min<qsizetype>(view.size(), 512))));
-    if (match.hasMatch()) {
-        const QString encoding = match.captured(1).toLower();
-        return encoding == QLatin1String("utf-8") || encoding == QLatin1String("utf8") ||
-               encoding.startsWith(QLatin1String("utf-16"));
-    }
-    return IsValidUtf8(bytes);
+    const QString declared = match.hasMatch() ? match.captured(1).toLower() : QString();
+    if (declared.startsWith(QLatin1String("utf-16"))) return {{}, bytes};
+    const bool utf8 = IsValidUtf8(bytes);
+    if (declared == QLatin1String("utf-8") || declared == QLatin1String("utf8"))
+        // Bytes that are not what the declaration says are the parser's to refuse.
+        return utf8 ? XmlInput{QString::fromUtf8(bytes), {}} : XmlInput{{}, bytes};
+    if (declared.isEmpty() && utf8) return {QString::fromUtf8(bytes), {}};
+    return {vb::FromAnsi(bytes), {}};
 }
-
-// A reader over the file's text, entity expansion bounded.
-class XmlSource {
-public:
-    explicit XmlSource(const QByteArray& bytes) {
-        if (ParserDecodes(bytes))
-            reader_.addData(bytes);
-        else
-            reader_.addData(vb::FromAnsi(bytes));
-        reader_.setEntityExpansionLimit(4096);
-    }
-    QXmlStreamReader& Reader() { return reader_; }
-
-private:
-    QXmlStreamReader reader_;
-};
 
 [[noreturn]] void RefuseMalformed(const QXmlStreamReader& reader, const QString& fileName) {
     vb::Raise(vb::ErrNo::InvalidArgument,
@@ -62,38 +54,64 @@ private:
                   .arg(reader.errorString()));
 }
 
-// An element being read: whether it holds child elements, and its text.
+// Element names, each kept once and known by its number (a listing file uses
+// a few dozen names millions of times).
+class ElementNames {
+public:
+    int Number(QStringView name) {
+        for (qsizetype i = 0; i < names_.size(); ++i)
+            if (names_[i] == name) return static_cast<int>(i);
+        names_.append(name.toString());
+        return static_cast<int>(names_.size() - 1);
+    }
+    const QString& Name(int number) const { return names_[number]; }
+    int Count() const { return static_cast<int>(names_.size()); }
+
+private:
+    QStringList names_;
+};
+
+// An element being read: whether it holds child elements or fields, and its text.
 struct OpenElement {
-    QString name;
+    int name = 0;
     bool holdsElements = false;
     bool holdsFields = false;
     QString text;
 };
 
-// Walks the document, calling `field(name, text, parentDepth)` at the end of
-// each element that holds text, `start(name, depth)` and `end(element, depth)`
-// for every element.
+// Reads the document once, calling `start(name, depth)` for every element,
+// `field(name, text)` at the end of each element that holds text (no child
+// elements) and `end(element, depth)` at the end of every element. Text is
+// gathered only when `withText` is set.
 template <class Start, class Field, class End>
-void Walk(const QByteArray& bytes, const QString& fileName, Start&& start, Field&& field,
-          End&& end) {
-    XmlSource source(bytes);
-    QXmlStreamReader& reader = source.Reader();
+void Walk(const XmlInput& input, const QString& fileName, ElementNames& names, bool withText,
+          Start&& start, Field&& field, End&& end) {
+    QXmlStreamReader reader;
+    if (input.bytes.isNull())
+        reader.addData(input.text);
+    else
+        reader.addData(input.bytes);
+    reader.setEntityExpansionLimit(4096);
     QList<OpenElement> open;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (!open.isEmpty()) open.last().holdsElements = true;
-            open.append(OpenElement{reader.name().toString(), false, false, QString()});
+            if (!open.isEmpty()) {
+                open.last().holdsElements = true;
+                open.last().text.clear();
+            }
+            open.append(OpenElement{names.Number(reader.name()), false, false, QString()});
             start(open.last().name, open.size() - 1);
             break;
         case QXmlStreamReader::Characters:
-            if (!open.isEmpty() && !open.last().holdsElements) open.last().text += reader.text();
+            if (withText && !open.isEmpty() && !open.last().holdsElements)
+                open.last().text += reader.text();
             break;
         case QXmlStreamReader::EndElement: {
             OpenElement element = open.takeLast();
             if (!element.holdsElements) {
                 if (!open.isEmpty()) open.last().holdsFields = true;
-                field(element.name, element.text, open.size() - 1);
+                field(element.name, element.text);
             }
             end(element, open.size());
             break;
@@ -107,61 +125,76 @@ void Walk(const QByteArray& bytes, const QString& fileName, Start&& start, Field
 
 } // namespace
 
-XmlLayout CollectXmlLayout(const QByteArray& bytes, const QString& fileName) {
-    XmlLayout layout;
-    QStringList kinds; // in the order first seen holding a field
-    QHash<QString, int> holding;
-    QHash<QString, bool> named;
+XmlDocument::XmlDocument(const QByteArray& bytes, QString fileName)
+    : input_(std::make_unique<Input>(PrepareInput(bytes))), fileName_(std::move(fileName)) {}
+
+XmlDocument::~XmlDocument() = default;
+
+XmlLayout CollectXmlLayout(const XmlDocument& document) {
+    ElementNames names;
+    QList<int> fields; // the names of elements that hold text, in order of first appearance
+    QList<bool> isField;
+    QList<int> kinds;   // the names of elements holding fields, in the order first seen
+    QList<int> holding; // by name: how many elements of that name hold fields
+    const auto grow = [&] {
+        isField.resize(names.Count());
+        holding.resize(names.Count());
+    };
     Walk(
-        bytes, fileName, [](const QString&, qsizetype) {},
-        [&](const QString& name, const QString&, qsizetype) {
-            if (named.value(name)) return;
-            named.insert(name, true);
-            layout.names.append(name);
+        document.Content(), document.FileName(), names, false, [&](int, qsizetype) { grow(); },
+        [&](int name, const QString&) {
+            if (isField[name]) return;
+            isField[name] = true;
+            fields.append(name);
         },
         [&](const OpenElement& element, qsizetype) {
             if (!element.holdsFields) return;
-            if (!holding.contains(element.name)) kinds.append(element.name);
-            ++holding[element.name];
+            if (holding[element.name]++ == 0) kinds.append(element.name);
         });
+    XmlLayout layout;
+    for (const int name : std::as_const(fields))
+        layout.names.append(names.Name(name));
     // The kind that most often holds fields directly; the first seen on a tie.
     int most = 0;
-    for (const QString& kind : std::as_const(kinds))
-        if (holding.value(kind) > most) {
-            most = holding.value(kind);
-            layout.recordKind = kind;
+    for (const int kind : std::as_const(kinds))
+        if (holding[kind] > most) {
+            most = holding[kind];
+            layout.recordKind = names.Name(kind);
         }
     return layout;
 }
 
-void ReadXmlRecords(const QByteArray& bytes, const QString& fileName, const XmlLayout& layout,
-                    vb::TextGrid& grid) {
-    const QStringList& names = layout.names;
-    const QString& kind = layout.recordKind;
+void ReadXmlRecords(const XmlDocument& document, const XmlLayout& layout, vb::TextGrid& grid) {
+    const QStringList& fields = layout.names;
     grid.SetCols(0);
-    for (qsizetype i = 0; i < names.size(); ++i) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
         grid.AddCol();
-        grid.SetText(0, static_cast<int>(i), names[i]);
+        grid.SetText(0, static_cast<int>(i), fields[i]);
     }
-    QHash<QString, int> columns;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        columns.insert(names[i], static_cast<int>(i));
-
+    ElementNames names;
+    QList<int> columnOf; // by name: its column, -1 for none
+    int kind = -1;
     // The record being read, and the depth of its element (-1 outside one).
-    QList<QString> cells(names.size());
-    QList<bool> filled(names.size());
+    QList<QString> cells(fields.size());
+    QList<bool> filled(fields.size());
     qsizetype recordDepth = -1;
     Walk(
-        bytes, fileName,
-        [&](const QString& name, qsizetype depth) {
+        document.Content(), document.FileName(), names, true,
+        [&](int name, qsizetype depth) {
+            while (columnOf.size() < names.Count()) {
+                const QString& added = names.Name(static_cast<int>(columnOf.size()));
+                columnOf.append(static_cast<int>(fields.indexOf(added)));
+                if (added == layout.recordKind) kind = static_cast<int>(columnOf.size() - 1);
+            }
             if (recordDepth >= 0 || name != kind) return;
             recordDepth = depth;
             cells.fill(QString());
             filled.fill(false);
         },
-        [&](const QString& name, const QString& text, qsizetype) {
+        [&](int name, const QString& text) {
             if (recordDepth < 0) return;
-            const int column = columns.value(name, -1);
+            const int column = columnOf[name];
+            // A field named twice in one record keeps its first text.
             if (column < 0 || filled[column]) return;
             filled[column] = true;
             cells[column] = text;

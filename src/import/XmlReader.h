@@ -19,11 +19,31 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace vb {
 class TextGrid;
 }
 
 namespace listing {
+
+// An XML file's content, decoded once for the readings below. `fileName`
+// names the file in refusals.
+class XmlDocument {
+public:
+    XmlDocument(const QByteArray& bytes, QString fileName);
+    ~XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    struct Input;
+    const Input& Content() const { return *input_; }
+    const QString& FileName() const { return fileName_; }
+
+private:
+    std::unique_ptr<Input> input_;
+    QString fileName_;
+};
 
 // What a first reading of the file finds: the names of the fields, in order
 // of first appearance, and the kind of element that is a record.
@@ -33,11 +53,10 @@ struct XmlLayout {
 };
 
 // Refuses XML that is not well-formed (5), naming the file, the line and the column.
-XmlLayout CollectXmlLayout(const QByteArray& bytes, const QString& fileName);
+XmlLayout CollectXmlLayout(const XmlDocument& document);
 
 // Fills the grid: its column count set to the names' count (0 to n-1), their
 // names in row 0, one row per record.
-void ReadXmlRecords(const QByteArray& bytes, const QString& fileName, const XmlLayout& layout,
-                    vb::TextGrid& grid);
+void ReadXmlRecords(const XmlDocument& document, const XmlLayout& layout, vb::TextGrid& grid);
 
 } // namespace listing

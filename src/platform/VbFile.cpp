@@ -400,6 +400,51 @@ void Kill(const QString& path) {
     if (::unlink(Native(host).constData()) != 0) RaiseFileError(errno, path);
 }
 
+QByteArray ReadFileBytes(const QString& path) {
+    constexpr qsizetype Block = 1024 * 1024;
+    const QString host = ToHost(path);
+    // Another handle on a database would drop its connection's locks when closed.
+    if (Database::IsOpen(host))
+        Raise(ErrNo::PermissionDenied,
+              QStringLiteral("Permission denied: '%1' is open.").arg(path));
+
+    // Not blocking while opening, so that a pipe nobody writes to reads as empty.
+    int fd;
+    do {
+        fd = ::open(Native(host).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) RaiseFileError(errno, path);
+    Descriptor file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) RaiseFileError(errno, path);
+    if (S_ISDIR(info.st_mode)) RaiseFileError(EISDIR, path);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    // Room for the size the folder entry gives, and one byte to see the end.
+    QByteArray bytes;
+    bytes.reserve(S_ISREG(info.st_mode) ? static_cast<qsizetype>(info.st_size) + 1 : Block);
+    qsizetype size = 0;
+    for (;;) {
+        if (bytes.capacity() == size) bytes.reserve(size + std::max(size / 2, Block));
+        const qsizetype room = std::min(bytes.capacity() - size, Block);
+        bytes.resize(size + room);
+        const ssize_t got = ::read(fd, bytes.data() + size, static_cast<size_t>(room));
+        if (got < 0) {
+            if (errno == EINTR) {
+                bytes.resize(size);
+                continue;
+            }
+            RaiseFileError(errno, path);
+        }
+        size += got;
+        bytes.resize(size);
+        if (got == 0) break;
+    }
+    // A file that shrank while it was read gives back the room it left.
+    if (bytes.capacity() > size + size / 4 + Block) bytes.squeeze();
+    return bytes;
+}
+
 // Read from the folder entry, so the file is never opened; whole seconds, as
 // the program's dates hold them.
 QDateTime FileDateTime(const QString& path) {

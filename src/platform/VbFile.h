@@ -3,6 +3,7 @@
 // 53 file not found, 76 path not found, 68 device unavailable, 61 disk full,
 // 57 device I/O error, 70 permission denied, 75 path/file access error.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -35,6 +36,11 @@ void MkDir(const QString& path);
 
 // Deletes a file (53 when it does not exist).
 void Kill(const QString& path);
+
+// The whole of a file, read to its end in large blocks (a file that grows or
+// shrinks meanwhile is read to the end it has then). A folder is no file
+// to read (75), and a database the program holds open is not read (70).
+QByteArray ReadFileBytes(const QString& path);
 
 // The file's last-write time, in local time.
 QDateTime FileDateTime(const QString& path);

@@ -233,6 +233,25 @@ TEST(DelimitedReader, LinesTooLongOrOfTooManyPiecesAreRefusedNamingTheLine) {
     EXPECT_EQ(Dump(grid.cells), QStringList({"|A|B", "|1|2"}));
 }
 
+TEST(ListingFile, AFileThatCannotBeReadIsRefusedNamingIt) {
+    Grid grid;
+    const QString missing = QStringLiteral("Z:") + QStringLiteral(FIXTURES_DIR).replace('/', '\\') +
+                            QStringLiteral("\\NONE.CSV");
+    const auto refused = Refusal([&] { listing::ReadDelimitedFile(missing, grid.cells, true); });
+    EXPECT_EQ(refused.first, vb::ErrNo::FileNotFound);
+    EXPECT_EQ(refused.second, "The listing file '" + missing + "' cannot be read: File not found.");
+    EXPECT_EQ(Refusal([&] {
+                  QStringList names;
+                  listing::ReadXmlFile("Z:\\no\\such\\folder\\L.XML", grid.cells, names);
+              }).first,
+              vb::ErrNo::PathNotFound);
+    // A file that is there is read through the same path.
+    const QString present = QStringLiteral("Z:") + QStringLiteral(FIXTURES_DIR).replace('/', '\\') +
+                            QStringLiteral("\\listings-bar.txt");
+    EXPECT_EQ(listing::ReadDelimitedFile(present, grid.cells, true), QLatin1Char('|'));
+    EXPECT_EQ(Dump(grid.cells), QStringList({"|Address|City", "|1 Main St|Springfield"}));
+}
+
 // ---- XML ----
 
 const QByteArray TwoListings = "<?xml version=\"1.0\"?>\n"

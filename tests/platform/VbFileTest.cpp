@@ -1,18 +1,25 @@
 // File operations on Windows-form paths and the errors they raise.
 
 #include "platform/VbFile.h"
+#include "platform/Database.h"
 #include "platform/VbError.h"
 #include "support/ErrorOf.h"
+#include "support/SqlFile.h"
 #include "support/TestDrive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using tarnwick::test::ErrorOf;
@@ -197,6 +204,17 @@ TEST_F(VbFileTest, EachOperationRaisesThePlatformErrors) {
                           QStringLiteral("C:\\KVT\\COPY.MDB"));
          },
          57},
+        {"ReadFileBytes of a missing file",
+         [] { vb::ReadFileBytes(QStringLiteral("C:\\KVT\\DATA\\NONE.CSV")); }, 53},
+        {"ReadFileBytes in a missing folder",
+         [] { vb::ReadFileBytes(QStringLiteral("C:\\KVT\\NONE\\A.CSV")); }, 76},
+        {"ReadFileBytes of a folder",
+         [] { vb::ReadFileBytes(QStringLiteral("C:\\KVT\\DATA\\Backup")); }, 75},
+        {"ReadFileBytes below a file", [file] { vb::ReadFileBytes(file + QStringLiteral("\\x")); },
+         75},
+        {"ReadFileBytes on drive Q:", [] { vb::ReadFileBytes(QStringLiteral("Q:\\A.CSV")); }, 68},
+        {"ReadFileBytes of an unreadable device",
+         [] { vb::ReadFileBytes(QStringLiteral("Z:\\proc\\self\\mem")); }, 57},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,6 +239,10 @@ TEST_F(VbFileTest, PermissionDeniedComesFromTheHost) {
               }),
               vb::ErrNo::PermissionDenied);
     ::chmod(QFile::encodeName(Host(QStringLiteral("KVT/DATA"))).constData(), 0755);
+    ASSERT_EQ(::chmod(QFile::encodeName(Host(QStringLiteral("KVT/DATA/readme"))).constData(), 0),
+              0);
+    EXPECT_EQ(ErrorOf([] { vb::ReadFileBytes(QStringLiteral("C:\\KVT\\DATA\\readme")); }),
+              vb::ErrNo::PermissionDenied);
 }
 
 struct ErrnoCase {
@@ -366,6 +388,82 @@ TEST_F(VbFileTest, MkDirMakesTheLastLevelBelowAnExistingFolder) {
     EXPECT_EQ(ErrorOf([] { vb::MkDir(QStringLiteral("C:\\KVT\\NEW\\DEEPER")); }),
               vb::ErrNo::PathNotFound);
     EXPECT_FALSE(QFileInfo::exists(Host(QStringLiteral("KVT/NEW"))));
+}
+
+// ---- ReadFileBytes ----
+
+TEST_F(VbFileTest, ReadFileBytesGivesEveryByteWhateverTheSize) {
+    // Around the size of one block read, with every byte value in it.
+    constexpr int Block = 1024 * 1024;
+    for (const int size : {0, 1, Block - 1, Block, Block + 1, 3 * Block + 12345}) {
+        SCOPED_TRACE(size);
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+        WriteFile(QStringLiteral("IN/LIST.CSV"), bytes);
+        EXPECT_EQ(vb::ReadFileBytes(QStringLiteral("c:\\in\\list.csv")), bytes);
+    }
+}
+
+// A pipe has no size of its own, and its reader waits for each piece; a
+// signal arriving while it waits interrupts the read, which goes on.
+TEST_F(VbFileTest, ReadFileBytesReadsAPipeToItsEndThroughSignals) {
+    const QString fifo = Host(QStringLiteral("FEED"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Opened both ways, so that the reader finds a writer and the writer does
+    // not wait for it; not blocking, so that a reader that stops early
+    // leaves the writer free to stop too.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+
+    struct sigaction interrupt {};
+    interrupt.sa_handler = [](int) {};
+    sigemptyset(&interrupt.sa_mask);
+    interrupt.sa_flags = 0; // no SA_RESTART: a waiting read returns EINTR
+    struct sigaction saved {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &interrupt, &saved), 0);
+
+    QByteArray sent;
+    for (int piece = 0; piece < 40; ++piece)
+        sent += QByteArray(100000 + piece, static_cast<char>('A' + piece % 26));
+    const pthread_t reader = ::pthread_self();
+    std::atomic<bool> readerDone = false;
+    std::thread feed([&] {
+        for (qsizetype at = 0; at < sent.size() && !readerDone; at += 100000) {
+            ::pthread_kill(reader, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const qsizetype piece = std::min<qsizetype>(100000, sent.size() - at);
+            for (qsizetype done = 0; done < piece && !readerDone;) {
+                const ssize_t written = ::write(writer, sent.constData() + at + done,
+                                                static_cast<size_t>(piece - done));
+                if (written > 0)
+                    done += written;
+                else
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+        ::close(writer);
+    });
+    QByteArray got;
+    const long error = ErrorOf([&] { got = vb::ReadFileBytes(QStringLiteral("C:\\FEED")); });
+    readerDone = true;
+    feed.join();
+    ::sigaction(SIGUSR1, &saved, nullptr);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(got.size(), sent.size());
+    EXPECT_TRUE(got == sent);
+}
+
+TEST_F(VbFileTest, ReadFileBytesLeavesADatabaseTheProgramHasOpenAlone) {
+    tarnwick::test::RunSql(Host(QStringLiteral("KVT/DATA/OPEN.MDB")), "CREATE TABLE T (A);");
+    const auto database = vb::Database::Open(QStringLiteral("C:\\KVT\\DATA\\OPEN.MDB"));
+    try {
+        vb::ReadFileBytes(QStringLiteral("C:\\KVT\\DATA\\open.mdb"));
+        ADD_FAILURE() << "read";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number(), vb::ErrNo::PermissionDenied);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("OPEN.MDB"), Qt::CaseInsensitive));
+    }
 }
 
 TEST_F(VbFileTest, KillDeletesOneFile) {
