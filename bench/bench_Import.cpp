@@ -5,7 +5,8 @@
 // run (the aim for the delimited read: at most half of .import's time, which
 // also writes), and their memory is stated against the file's size: the
 // grid's own bytes, and how far the process's peak resident size rose while
-// reading.
+// reading. The XML read is also stated against one pass of Qt's own stream
+// reader over the file, the least any reading built on it can take.
 
 #include "import/ListingReaders.h"
 #include "platform/TextGrid.h"
@@ -22,6 +23,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <functional>
@@ -102,8 +104,9 @@ qint64 StartPeakFromHere() {
 using Read = std::function<void(vb::TextGrid&)>;
 
 // Times `read` into a new grid per iteration, the sqlite3 baseline beside it,
-// and states both memory measures against the size of the file read.
-void TimeAgainstImport(benchmark::State& state, const QString& file, const Read& read) {
+// and states both memory measures against the size of the file read. Answers
+// the mean time of a read in seconds.
+double TimeAgainstImport(benchmark::State& state, const QString& file, const Read& read) {
     const qint64 fileBytes = QFileInfo(file).size();
     double readSeconds = 0;
     double importSeconds = 0;
@@ -134,6 +137,23 @@ void TimeAgainstImport(benchmark::State& state, const QString& file, const Read&
     state.counters["grid / file"] = static_cast<double>(gridBytes) / static_cast<double>(fileBytes);
     state.counters["peak RSS rise / file"] =
         static_cast<double>(peakGrowth) / static_cast<double>(fileBytes);
+    return readSeconds / iterations;
+}
+
+// A second baseline for the XML reader: Qt's stream reader going once through
+// the same file, taking every text and nothing else; its time in seconds.
+double QtParseSeconds(const QString& xml) {
+    QFile file(xml);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(xml));
+    const QByteArray bytes = file.readAll();
+    const auto start = std::chrono::steady_clock::now();
+    QXmlStreamReader reader(bytes);
+    qsizetype characters = 0;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::Characters) characters += reader.text().size();
+    benchmark::DoNotOptimize(characters);
+    if (reader.hasError()) qFatal("the XML export is not well-formed");
+    return SecondsSince(start);
 }
 
 void BM_ReadDelimitedExportOf200000Rows(benchmark::State& state) {
@@ -151,12 +171,13 @@ BENCHMARK(BM_ReadDelimitedExportOf200000Rows)
 
 void BM_ReadXmlExportOf200000Records(benchmark::State& state) {
     const QString path = vb::ToWindows(Files().xml);
-    TimeAgainstImport(state, Files().xml, [&](vb::TextGrid& grid) {
+    const double readSeconds = TimeAgainstImport(state, Files().xml, [&](vb::TextGrid& grid) {
         QStringList names;
         listing::ReadXmlFile(path, grid, names);
         if (grid.Cols() != tarnwick::bench::ExportColumns)
             qFatal("%d columns read from the XML export", grid.Cols());
     });
+    state.counters["x one Qt parse"] = readSeconds / QtParseSeconds(Files().xml);
 }
 BENCHMARK(BM_ReadXmlExportOf200000Records)
     ->Unit(benchmark::kMillisecond)
