@@ -6,6 +6,8 @@
 #include "SourceText.h"
 
 #include <QHash>
+
+#include <algorithm>
 #include <QList>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -54,21 +56,31 @@ XmlInput PrepareInput(const QByteArray& bytes) {
                   .arg(reader.errorString()));
 }
 
-// Element names, each kept once and known by its number (a listing file uses
-// a few dozen names millions of times).
+// Element names, each kept once and known by its number. A listing file uses
+// a few dozen names millions of times: those are found by a plain search; a
+// file of many more names (a hostile one) finds the rest through a hash.
 class ElementNames {
 public:
     int Number(QStringView name) {
-        for (qsizetype i = 0; i < names_.size(); ++i)
+        const qsizetype searched = std::min<qsizetype>(names_.size(), Searched);
+        for (qsizetype i = 0; i < searched; ++i)
             if (names_[i] == name) return static_cast<int>(i);
+        if (names_.size() > Searched) {
+            const auto found = hashed_.constFind(name.toString());
+            if (found != hashed_.constEnd()) return found.value();
+        }
+        const int number = static_cast<int>(names_.size());
         names_.append(name.toString());
-        return static_cast<int>(names_.size() - 1);
+        if (number >= Searched) hashed_.insert(names_.last(), number);
+        return number;
     }
     const QString& Name(int number) const { return names_[number]; }
     int Count() const { return static_cast<int>(names_.size()); }
 
 private:
+    static constexpr qsizetype Searched = 64;
     QStringList names_;
+    QHash<QString, int> hashed_;
 };
 
 // An element being read: whether it holds child elements or fields, and its text.
@@ -171,6 +183,9 @@ void ReadXmlRecords(const XmlDocument& document, const XmlLayout& layout, vb::Te
         grid.AddCol();
         grid.SetText(0, static_cast<int>(i), fields[i]);
     }
+    QHash<QString, int> columns;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        columns.insert(fields[i], static_cast<int>(i));
     ElementNames names;
     QList<int> columnOf; // by name: its column, -1 for none
     int kind = -1;
@@ -183,7 +198,7 @@ void ReadXmlRecords(const XmlDocument& document, const XmlLayout& layout, vb::Te
         [&](int name, qsizetype depth) {
             while (columnOf.size() < names.Count()) {
                 const QString& added = names.Name(static_cast<int>(columnOf.size()));
-                columnOf.append(static_cast<int>(fields.indexOf(added)));
+                columnOf.append(columns.value(added, -1));
                 if (added == layout.recordKind) kind = static_cast<int>(columnOf.size() - 1);
             }
             if (recordDepth >= 0 || name != kind) return;

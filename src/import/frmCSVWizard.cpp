@@ -9,6 +9,8 @@
 #include "SourceText.h"
 #include "XmlReader.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -116,8 +118,15 @@ void frmCSVWizard::CollectXMLFieldNames(const QString& path) {
 
 void frmCSVWizard::AddScratchNames(const QStringList& names) {
     // Each name once, compared with regard to case.
+    const QStringList held = ScratchNames();
+    QSet<QString> known(held.begin(), held.end());
+    QStringList added;
     for (const QString& name : names)
-        if (!ScratchNames().contains(name)) lbScratch->AddItem(name);
+        if (!known.contains(name)) {
+            known.insert(name);
+            added << name;
+        }
+    lbScratch->AddItems(added);
 }
 
 QStringList frmCSVWizard::ScratchNames() const {
