@@ -8,6 +8,23 @@
 
 namespace listing {
 
+namespace {
+
+QChar ReadDelimitedLines(SourceLines& lines, const QString& path, vb::TextGrid& grid,
+                         bool headerRow) {
+    DelimitedReader reader(grid, path);
+    reader.Read(lines, headerRow);
+    return reader.Delimiter();
+}
+
+void ReadXmlDocument(const XmlDocument& document, vb::TextGrid& grid, QStringList& names) {
+    const XmlLayout layout = CollectXmlLayout(document);
+    names = layout.names;
+    ReadXmlRecords(document, layout, grid);
+}
+
+} // namespace
+
 QByteArray ReadListingFile(const QString& path) {
     try {
         return vb::ReadFileBytes(path);
@@ -17,27 +34,27 @@ QByteArray ReadListingFile(const QString& path) {
     }
 }
 
+// The file's bytes are let go once decoded: only its text is kept while it is read.
 QChar ReadDelimitedFile(const QString& path, vb::TextGrid& grid, bool headerRow) {
-    return ReadDelimited(ReadListingFile(path), path, grid, headerRow);
+    SourceLines lines(DecodeSource(ReadListingFile(path)).text);
+    return ReadDelimitedLines(lines, path, grid, headerRow);
 }
 
 void ReadXmlFile(const QString& path, vb::TextGrid& grid, QStringList& names) {
-    ReadXml(ReadListingFile(path), path, grid, names);
+    const XmlDocument document(ReadListingFile(path), path);
+    ReadXmlDocument(document, grid, names);
 }
 
 QChar ReadDelimited(const QByteArray& bytes, const QString& path, vb::TextGrid& grid,
                     bool headerRow) {
     SourceLines lines(DecodeSource(bytes).text);
-    DelimitedReader reader(grid, path);
-    reader.Read(lines, headerRow);
-    return reader.Delimiter();
+    return ReadDelimitedLines(lines, path, grid, headerRow);
 }
 
-void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid, QStringList& names) {
+void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid,
+             QStringList& names) {
     const XmlDocument document(bytes, path);
-    const XmlLayout layout = CollectXmlLayout(document);
-    names = layout.names;
-    ReadXmlRecords(document, layout, grid);
+    ReadXmlDocument(document, grid, names);
 }
 
 } // namespace listing
