@@ -12,7 +12,7 @@
 //   - a column is not in the table                      -2147217904
 //   - a column is named twice, or none is named          -2147467259
 //   - the row's CENTRALKEY is already in the table, in any case  -2147467259
-// Every statement stands alone: there is no transaction around them.
+// Every statement stands alone unless a transaction is begun (BeginTrans).
 
 #include "Database.h"
 #include "Variant.h"
@@ -22,6 +22,32 @@
 #include <QString>
 
 namespace vb {
+
+class Statement;
+
+// An insert of many rows that all name the same columns, prepared once.
+class PreparedInsert {
+public:
+    ~PreparedInsert();
+    PreparedInsert(const PreparedInsert&) = delete;
+    PreparedInsert& operator=(const PreparedInsert&) = delete;
+
+    // Writes one row: the values in column order, converted for their
+    // columns as Execute converts parameters. A row the table refuses (a
+    // value that does not convert, a text too long for its column, a key
+    // already stored, a column named twice or unknown, no column at all) is
+    // not written and answers false with the reason in plain words; the rows
+    // before and after it are not touched. A failure of the database itself
+    // (a full disk 61, an I/O error 57, a lock 3218, a read-only or damaged
+    // file) raises the platform's error: the caller stops.
+    bool Execute(const QList<Variant>& values, QString* refusal = nullptr);
+
+private:
+    friend class Connection;
+    PreparedInsert() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 class Connection {
 public:
@@ -37,6 +63,19 @@ public:
 
     // Carries out a statement that returns no rows; parameters fill its "?" marks in order.
     void Execute(const QString& sql, const QList<Variant>& parameters = {});
+
+    // One transaction for many statements. BeginTrans takes the write lock at
+    // once (another program's lock raises 3218 before anything is written);
+    // CommitTrans raises, with all of it rolled back, when it cannot be
+    // stored; RollbackTrans undoes it. Closing the connection rolls back what
+    // was not committed.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const;
+
+    // An insert into the table naming these columns, for PreparedInsert::Execute.
+    std::unique_ptr<PreparedInsert> PrepareInsert(const QString& table, const QStringList& columns);
 
     // The open database, for a record set opened on this connection.
     std::shared_ptr<Database> database() const;

@@ -20,9 +20,10 @@ enum class DialogKind { MessageBox, OpenFile, SaveFile, ModalForm };
 // One box or dialog as it was shown.
 struct ShownDialog {
     DialogKind kind;
-    QString text;  // a box's prompt; a file dialog's title; a window's name
-    QString title; // a box's title
-    int style = 0; // a box's buttons and icon
+    QString text;    // a box's prompt; a file dialog's title; a window's name
+    QString title;   // a box's title
+    int style = 0;   // a box's buttons and icon
+    QString details; // a box's details part
 };
 
 struct ScriptedAnswer {

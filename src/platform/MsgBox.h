@@ -35,4 +35,10 @@ enum MsgBoxResult : int {
 // Shows a box and answers the button chosen. An empty title is the application's title.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {});
 
+// The same box with a details part the user can open (a long list: each
+// refused row of an import, say). Scripted like every box; the details are
+// recorded with it.
+int MsgBoxDetails(const QString& prompt, const QString& details, int buttons = vbOKOnly,
+                  const QString& title = {});
+
 } // namespace vb

@@ -1,0 +1,99 @@
+#pragma once
+// The import's database writer, without any window: each data row of the
+// source grid becomes one new listing in the table COMPS of the destination
+// Ledgerly, through the mapped destination fields.
+//
+// The whole load is one transaction with one prepared insert: a row the
+// table refuses (a key already stored, an empty address, a value that does
+// not convert...) is logged "Record NOT Written" and the load goes on with
+// the rows around it; a failure of the destination itself (a full disk, an
+// I/O error, a locked or unopenable file) stops the load and rolls all of it
+// back, so that no listing of the file is stored.
+
+#include "FieldMapping.h"
+
+#include "platform/LineSource.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace vb {
+class TextGrid;
+}
+
+namespace listing {
+
+// The text with every character removed that is neither a digit nor a point:
+// "$150,000.00" gives "150000.00", "-5" gives "5", "N/A" gives "".
+QString KeepDigits(const QString& text);
+
+// The load log, one block per load: for each row an empty line, "Row " and
+// the row number with one leading blank, an empty line, one line per mapped
+// value (the field, " loaded with " and the cell text as read), the insert
+// statement line by line and "Record Written" or "Record NOT Written". The
+// lines are made when they are read; the log keeps only each row's values.
+class LoadLog : public vb::LineSource {
+public:
+    LoadLog();
+    ~LoadLog() override;
+    LoadLog(const LoadLog&) = delete;
+    LoadLog& operator=(const LoadLog&) = delete;
+
+    qsizetype LineCount() const override;
+    QString Line(qsizetype index) const override;
+
+    // Used by the writer.
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+struct RefusedRow {
+    int row = 0;     // the grid row
+    QString address; // the row's address as stored would have been (trimmed)
+    QString reason;  // why the table refused it, in plain words
+};
+
+struct LoadSummary {
+    int rowsRead = 0; // data rows of the grid
+    int imported = 0;
+    QList<RefusedRow> refused;
+    bool noMapping = false;    // no mapping line at all
+    QStringList unusedLines;   // mapping lines that fed nothing ...
+    QStringList unusedReasons; // ... and why, one per line
+    // A stop: the destination failed; nothing of the load is stored.
+    bool stopped = false;
+    int stopRow = 0;    // the row being written when it failed (0: before the first row)
+    QString stopReason; // what failed, in plain words, naming the file
+};
+
+struct LoadRequest {
+    const vb::TextGrid* grid = nullptr; // row 0 the field names, rows 1.. the records
+    const MasterFields* fields = nullptr;
+    QStringList mappingLines;
+    QString destination;  // Windows-form path of the new Ledgerly
+    QDate sourceFileDate; // for the Days On Market date
+};
+
+// Writes the grid's rows; `onRow` is called at the start of each row with
+// its number (for a progress bar; it may pump events). The log receives the
+// lines of every row as it is written.
+LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
+                          const std::function<void(int row)>& onRow = {});
+
+// What the user is shown at the end of a load: the prompt (rows read,
+// imported, not imported; or what stopped the load) and its details (each
+// refused row with its number, address and reason; each mapping line that
+// fed nothing and why).
+QString SummaryPrompt(const LoadSummary& summary, const QString& sourcePath,
+                      const QString& destination);
+QString SummaryDetails(const LoadSummary& summary);
+
+} // namespace listing
