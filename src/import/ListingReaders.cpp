@@ -51,8 +51,7 @@ QChar ReadDelimited(const QByteArray& bytes, const QString& path, vb::TextGrid& 
     return ReadDelimitedLines(lines, path, grid, headerRow);
 }
 
-void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid,
-             QStringList& names) {
+void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid, QStringList& names) {
     const XmlDocument document(bytes, path);
     ReadXmlDocument(document, grid, names);
 }

@@ -2,20 +2,36 @@
 
 #include "DelimitedReader.h"
 #include "ListingReaders.h"
-#include "platform/Buttons.h"
-#include "platform/FlexGrid.h"
-#include "platform/ListBox.h"
-#include "platform/Twips.h"
+#include "LoadProgress.h"
+#include "MapFile.h"
 #include "SourceText.h"
 #include "XmlReader.h"
 
+#include "platform/Buttons.h"
+#include "platform/CommonDialog.h"
+#include "platform/FlexGrid.h"
+#include "platform/Hourglass.h"
+#include "platform/LineListBox.h"
+#include "platform/ListBox.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgressBar.h"
+#include "platform/Runtime.h"
+#include "platform/Twips.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 constexpr double ClientWidth = 12165;
 constexpr double ClientHeight = 7065;
+constexpr double AdvancedWidth = 11580;
+constexpr double SimpleWidth = 7515;
+// How often a running load lets the window repaint and take clicks.
+constexpr int PumpMilliseconds = 100;
 
 // Shows what a reader wrote into the grid and closes the file it read, also
 // when the reader was refused part-way.
@@ -29,29 +45,130 @@ public:
 private:
     std::function<void()> done_;
 };
+
+vb::ListBox* SortedList(QWidget* parent, const QString& name) {
+    auto* list = new vb::ListBox(parent, name);
+    list->setSorted(true);
+    return list;
+}
+
+vb::CommandButton* Button(QWidget* parent, const QString& name, const QString& caption) {
+    return new vb::CommandButton(parent, name, caption);
+}
 } // namespace
 
 frmCSVWizard::frmCSVWizard()
     : vb::Form(QStringLiteral("frmCSVWizard")),
+      // Made in the order Tab walks them.
+      lbSourceFields(SortedList(Client(), QStringLiteral("lbSourceFields"))),
+      btnAddMapping(
+          Button(Client(), QStringLiteral("btnAddMapping"), QStringLiteral("Add Map Item"))),
+      lbDestFields(SortedList(Client(), QStringLiteral("lbDestFields"))),
+      btnRemoveMapItem(
+          Button(Client(), QStringLiteral("btnRemoveMapItem"), QStringLiteral("Remove Item"))),
+      lbMappings(SortedList(Client(), QStringLiteral("lbMappings"))),
+      btnLoadMappings(
+          Button(Client(), QStringLiteral("btnLoadMappings"), QStringLiteral("Load Map"))),
+      btnSaveMappings(
+          Button(Client(), QStringLiteral("btnSaveMappings"), QStringLiteral("Save Map"))),
+      btnReset(Button(Client(), QStringLiteral("btnReset"), QStringLiteral("Reset Map"))),
+      btnLoadDB(Button(Client(), QStringLiteral("btnLoadDB"), QStringLiteral("Load DB"))),
+      btnCancel(Button(Client(), QStringLiteral("btnCancel"), QStringLiteral("Cancel"))),
+      pbLoadStatus(new vb::ProgressBar(Client(), QStringLiteral("pbLoadStatus"))),
       DataGridView1(new vb::FlexGrid(Client(), QStringLiteral("DataGridView1"))),
-      lbScratch(new vb::ListBox(Client(), QStringLiteral("lbScratch"))),
+      btnShowAdvanced1(Button(Client(), QStringLiteral("btnShowAdvanced1"), QStringLiteral("V"))),
+      btnShowAdvanced2(Button(Client(), QStringLiteral("btnShowAdvanced2"), QStringLiteral("^"))),
       cbHeaderRow(
           new vb::CheckBox(Client(), QStringLiteral("cbHeaderRow"), QStringLiteral("Header Row"))),
+      ListBox1(new vb::LineListBox(Client(), QStringLiteral("ListBox1"))),
+      btnClear(Button(Client(), QStringLiteral("btnClear"), QStringLiteral("Clear"))),
+      lbScratch(new vb::ListBox(Client(), QStringLiteral("lbScratch"))),
+      dlgMaps(new vb::CommonDialog),
       reader_(std::make_unique<listing::DelimitedReader>(DataGridView1->Cells(), QString())) {
     setCaption(QStringLiteral("CSV Load Wizard"));
     resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
-    vb::PlaceTwips(DataGridView1, 120, 4080, 11655, 2895);
-    vb::PlaceTwips(lbScratch, 2160, 120, 375, 255);
+    PlaceControls();
+    pbLoadStatus->hide();
+    btnShowAdvanced2->hide();
     lbScratch->hide();
-    // Below the window's own height: the header row is assumed unless the window is made taller.
+    cbHeaderRow->setValue(1);
+    dlgMaps->DialogTitle = QStringLiteral("Load Map");
+    dlgMaps->Filter = QStringLiteral("Map Files (*.map)|*.map");
+    dlgMaps->DefaultExt = QStringLiteral("map");
+    ConnectEvents();
+}
+
+frmCSVWizard::~frmCSVWizard() {
+    delete dlgMaps;
+}
+
+void frmCSVWizard::PlaceControls() {
+    vb::PlaceTwips(lbSourceFields, 120, 120, 1935, 3375);
+    vb::PlaceTwips(btnAddMapping, 2160, 1560, 1215, 615);
+    vb::PlaceTwips(lbDestFields, 3480, 120, 2415, 3375);
+    vb::PlaceTwips(btnRemoveMapItem, 6000, 1560, 1095, 615);
+    vb::PlaceTwips(lbMappings, 7200, 120, 3255, 3375);
+    vb::PlaceTwips(btnLoadMappings, 10680, 120, 1095, 495);
+    vb::PlaceTwips(btnSaveMappings, 10680, 650, 1095, 495);
+    vb::PlaceTwips(btnReset, 10680, 1175, 1095, 495);
+    vb::PlaceTwips(btnLoadDB, 10680, 2400, 1095, 495);
+    vb::PlaceTwips(btnCancel, 10680, 3000, 1095, 495);
+    vb::PlaceTwips(pbLoadStatus, 120, 3600, 11655, 375);
+    vb::PlaceTwips(DataGridView1, 120, 4080, 11655, 2895);
+    vb::PlaceTwips(btnShowAdvanced1, 11880, 6600, 255, 375);
+    vb::PlaceTwips(btnShowAdvanced2, 11880, 6600, 255, 375);
+    // Below the window's own height: the header row is assumed, and the log
+    // read, only when the window is made taller.
     vb::PlaceTwips(cbHeaderRow, 240, 7440, 1335, 255);
     // The caption is read whole, whatever the face makes of its width.
     cbHeaderRow->resize(std::max(cbHeaderRow->width(), cbHeaderRow->sizeHint().width()),
                         cbHeaderRow->height());
-    cbHeaderRow->setValue(1);
+    vb::PlaceTwips(ListBox1, 1920, 7440, 7335, 3375);
+    vb::PlaceTwips(btnClear, 9360, 7440, 1335, 495);
+    vb::PlaceTwips(lbScratch, 2160, 120, 375, 255);
+    // The lower controls can be reached once the window is made taller.
+    Client()->setMinimumSize(vb::TwipsToPixels(12135), vb::TwipsToPixels(10935));
 }
 
-frmCSVWizard::~frmCSVWizard() = default;
+void frmCSVWizard::ConnectEvents() {
+    const auto on = [this](vb::CommandButton* button, void (frmCSVWizard::*handler)()) {
+        vb::OnEvent(button, &vb::CommandButton::Click, this,
+                    [this, handler] { (this->*handler)(); });
+    };
+    on(btnAddMapping, &frmCSVWizard::btnAddMapping_Click);
+    on(btnRemoveMapItem, &frmCSVWizard::btnRemoveMapItem_Click);
+    on(btnReset, &frmCSVWizard::btnReset_Click);
+    on(btnLoadMappings, &frmCSVWizard::btnLoadMappings_Click);
+    on(btnSaveMappings, &frmCSVWizard::btnSaveMappings_Click);
+    on(btnLoadDB, &frmCSVWizard::btnLoadDB_Click);
+    on(btnShowAdvanced1, &frmCSVWizard::btnShowAdvanced1_Click);
+    on(btnShowAdvanced2, &frmCSVWizard::btnShowAdvanced2_Click);
+    on(btnClear, &frmCSVWizard::btnClear_Click);
+    on(btnCancel, &frmCSVWizard::btnCancel_Click);
+}
+
+void frmCSVWizard::Form_Activate() {
+    dlgMaps->InitDir = DataFolder;
+    InitDataGrid();
+    ClearMasterMatrix();
+    InitMasterFieldArray();
+    LoadDestFields();
+    try {
+        ReadSource();
+    } catch (const vb::VbError& error) {
+        // The rows read so far stay in view; "Load DB" will write none of them.
+        vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation);
+    }
+    LoadSourceFields();
+}
+
+void frmCSVWizard::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (unloadMode != vb::vbFormControlMenu) return;
+    // The close box rests while a load runs; otherwise it hides the wizard,
+    // which keeps its mappings for as long as the program runs.
+    cancel = 1;
+    if (!loading_) Hide();
+}
 
 void frmCSVWizard::InitDataGrid() {
     DataGridView1->setRows(1);
@@ -62,6 +179,250 @@ void frmCSVWizard::InitDataGrid() {
 void frmCSVWizard::ClearMasterMatrix() {
     masterMatrixRow_ = 1;
     masterMatrixCol_ = 1;
+}
+
+void frmCSVWizard::InitMasterFieldArray() {
+    listing::InitMasterFields(MasterFieldArray);
+}
+
+void frmCSVWizard::LoadDestFields() {
+    lbDestFields->Clear();
+    for (const listing::DestinationField& row : MasterFieldArray)
+        if (!row.displayName.isEmpty()) lbDestFields->AddItem(row.displayName);
+}
+
+void frmCSVWizard::LoadSourceFields() {
+    lbSourceFields->Clear();
+    for (int col = 0; col < DataGridView1->Cols(); ++col) {
+        const QString header = DataGridView1->TextMatrix(0, col);
+        lbSourceFields->AddItem(header.isEmpty() ? QStringLiteral("Field %1").arg(col) : header);
+    }
+}
+
+QStringList frmCSVWizard::MappingLines() const {
+    QStringList lines;
+    lines.reserve(lbMappings->ListCount());
+    for (int i = 0; i < lbMappings->ListCount(); ++i)
+        lines << lbMappings->List(i);
+    return lines;
+}
+
+bool frmCSVWizard::IsMapped(const QString& text) const {
+    return listing::IsMapped(MappingLines(), text);
+}
+
+void frmCSVWizard::LoadMasterFieldArrayMap() {
+    if (lbMappings->ListCount() == 0) {
+        vb::MsgBox(QStringLiteral("There are no field mappings specified. Either set them up now "
+                                  "or load an existing Map"));
+        return;
+    }
+    listing::ApplyMappings(MappingLines(), MasterFieldArray);
+}
+
+void frmCSVWizard::LoadMap(const QString& path) {
+    // Read first: a file that cannot be read leaves the user's mapping as it was.
+    const QStringList lines = listing::ReadMapFile(path);
+    if (lines.isEmpty())
+        vb::Raise(vb::ErrNo::InvalidArgument,
+                  QStringLiteral("The map file '%1' holds no mapping line (a source field, "
+                                 "\" <-> \" and a destination field); the mapping was left as it "
+                                 "was.")
+                      .arg(path));
+    lbMappings->Clear();
+    lbMappings->AddItems(lines);
+}
+
+void frmCSVWizard::SaveMap(const QString& path) {
+    listing::WriteMapFile(path, MappingLines());
+}
+
+void frmCSVWizard::LoadMapFile() {
+    if (MapFile.isEmpty()) {
+        dlgMaps->FileName.clear();
+        dlgMaps->ShowOpen();
+        MapFile = dlgMaps->FileName;
+    }
+    if (!MapFile.isEmpty()) LoadMap(MapFile);
+}
+
+int frmCSVWizard::GetSelectedIndex(const vb::ListBox& list) {
+    for (int i = list.ListCount() - 1; i >= 0; --i)
+        if (list.Selected(i)) return i;
+    return -1;
+}
+
+void frmCSVWizard::AddMapItem(const QString& source, const QString& destination) {
+    lbMappings->AddItem(listing::MappingLine(source, destination));
+}
+
+QString frmCSVWizard::KeepDigits(const QString& text) {
+    return listing::KeepDigits(text);
+}
+
+bool frmCSVWizard::AdvancedView() const {
+    return !btnShowAdvanced2->isHidden();
+}
+
+void frmCSVWizard::ReadSource() {
+    const vb::Hourglass hourglass;
+    sourceError_.reset();
+    try {
+        if (SourceFile.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            ParseXML(SourceFile);
+        else
+            ParseCSV(SourceFile);
+    } catch (const vb::VbError& error) {
+        sourceError_ = error;
+        throw;
+    }
+}
+
+void frmCSVWizard::LoadDB() {
+    if (sourceError_) {
+        // Part of a file is never loaded as if it were the whole.
+        lastLoadStopped_ = true;
+        vb::MsgBox(sourceError_->description() + QStringLiteral("\r\n\r\nNo listing was imported."),
+                   vb::vbOKOnly | vb::vbExclamation);
+        return;
+    }
+    loading_ = true;
+    const ReadingDone idle([this] { loading_ = false; });
+
+    const int lastRow = DataGridView1->Rows() - 1;
+    pbLoadStatus->setMin(0);
+    pbLoadStatus->setValue(0);
+    pbLoadStatus->setMax(std::max(lastRow, 0));
+    // The wizard hidden (an unattended import): a small window shows the progress instead.
+    std::unique_ptr<LoadProgress> progressWindow;
+    if (!isVisible()) progressWindow = std::make_unique<LoadProgress>(SourceFile, lastRow);
+
+    auto log = std::make_shared<listing::LoadLog>();
+    ListBox1->AddLines(log);
+    QElapsedTimer sincePump;
+    sincePump.start();
+    const auto onRow = [&](int row) {
+        pbLoadStatus->setValue(row);
+        if (sincePump.elapsed() < PumpMilliseconds) return;
+        sincePump.restart();
+        ListBox1->Refresh();
+        if (progressWindow) progressWindow->SetRow(row);
+        QCoreApplication::processEvents();
+    };
+
+    listing::LoadRequest request;
+    request.grid = &DataGridView1->Cells();
+    request.fields = &MasterFieldArray;
+    request.mappingLines = MappingLines();
+    request.destination = DestinationLedgerly;
+    request.sourceFileDate = SourceFileDate;
+    const listing::LoadSummary summary = listing::WriteListings(request, *log, onRow);
+    ListBox1->Refresh();
+    progressWindow.reset();
+    lastLoadStopped_ = summary.stopped;
+    ShowSummary(summary);
+}
+
+void frmCSVWizard::ShowSummary(const listing::LoadSummary& summary) {
+    const bool allWritten = !summary.stopped && !summary.noMapping && summary.refused.isEmpty() &&
+                            summary.unusedLines.isEmpty();
+    vb::MsgBoxDetails(listing::SummaryPrompt(summary, SourceFile, DestinationLedgerly),
+                      listing::SummaryDetails(summary),
+                      vb::vbOKOnly | (allWritten ? vb::vbInformation : vb::vbExclamation));
+}
+
+void frmCSVWizard::RunIdle(const std::function<void()>& work) {
+    if (loading_) return;
+    try {
+        work();
+    } catch (const vb::VbError& error) {
+        vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation);
+    }
+}
+
+void frmCSVWizard::btnAddMapping_Click() {
+    RunIdle([this] {
+        const int source = GetSelectedIndex(*lbSourceFields);
+        const int destination = GetSelectedIndex(*lbDestFields);
+        if (source < 0 || destination < 0) {
+            vb::MsgBox(QStringLiteral("To Map fields, you must select one Source Field and one "
+                                      "Dest Field and THEN press the Add Map Item Button"));
+            return;
+        }
+        AddMapItem(lbSourceFields->List(source), lbDestFields->List(destination));
+        // Each source and each destination is mapped once.
+        lbSourceFields->RemoveItem(source);
+        lbDestFields->RemoveItem(destination);
+    });
+}
+
+void frmCSVWizard::btnRemoveMapItem_Click() {
+    RunIdle([this] {
+        const int selected = GetSelectedIndex(*lbMappings);
+        if (selected < 0) return;
+        QString source, destination;
+        listing::SplitMappingLine(lbMappings->List(selected), source, destination);
+        lbMappings->RemoveItem(selected);
+        lbSourceFields->AddItem(source);
+        lbDestFields->AddItem(destination);
+    });
+}
+
+void frmCSVWizard::btnReset_Click() {
+    RunIdle([this] {
+        LoadDestFields();
+        LoadSourceFields();
+        lbMappings->Clear();
+    });
+}
+
+void frmCSVWizard::btnLoadMappings_Click() {
+    RunIdle([this] { LoadMapFile(); });
+}
+
+void frmCSVWizard::btnSaveMappings_Click() {
+    RunIdle([this] {
+        if (lbMappings->ListCount() == 0) {
+            vb::MsgBox(QStringLiteral("There are no mappings to save"));
+            return;
+        }
+        dlgMaps->FileName.clear();
+        dlgMaps->ShowSave();
+        if (!dlgMaps->FileName.isEmpty()) SaveMap(dlgMaps->FileName);
+    });
+}
+
+void frmCSVWizard::btnLoadDB_Click() {
+    RunIdle([this] {
+        pbLoadStatus->show();
+        LoadMasterFieldArrayMap();
+        LoadDB();
+        // The simple view closes and the start-up goes on to open the Ledgerly;
+        // the advanced view stays with its log.
+        if (!btnShowAdvanced1->isHidden()) Hide();
+    });
+}
+
+void frmCSVWizard::btnShowAdvanced1_Click() {
+    setWidth(AdvancedWidth);
+    btnShowAdvanced1->hide();
+    btnShowAdvanced2->show();
+}
+
+void frmCSVWizard::btnShowAdvanced2_Click() {
+    setWidth(SimpleWidth);
+    btnShowAdvanced2->hide();
+    btnShowAdvanced1->show();
+}
+
+void frmCSVWizard::btnClear_Click() {
+    RunIdle([this] { ListBox1->Clear(); });
+}
+
+void frmCSVWizard::btnCancel_Click() {
+    // Ends the program at once: no window's shut-down, no setting written;
+    // a load under way is not committed.
+    vb::End();
 }
 
 QString frmCSVWizard::Delimiter() const {

@@ -9,7 +9,8 @@
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 #include "platform/VbColor.h"
-#include "workbench/Globals.h"
+
+int16_t OverwriteChoice = 0;
 
 namespace {
 constexpr double ClientWidth = 4350;

@@ -9,6 +9,12 @@
 
 #include <QVector>
 
+#include <cstdint>
+
+// The prompt's answer: -1 none yet, 0 overwrite, 1 go on (set by the open
+// step when no prompt was needed), 2 cancel, 3 exit.
+extern int16_t OverwriteChoice;
+
 namespace vb {
 class CommandButton;
 class Label;

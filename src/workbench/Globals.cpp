@@ -11,8 +11,6 @@ QString LaunchQelSetting;
 bool AddZeroes = true;
 bool Show500Warning = true;
 QString StartMode;
-int16_t OverwriteChoice = 0;
-bool ShowDetailedMapping = false;
 QString CurrentKey;
 vb::Date EffectiveDate;
 int ValidCount = 0;

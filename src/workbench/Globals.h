@@ -27,13 +27,8 @@ extern bool Show500Warning;
 
 // The start-up's choices.
 extern QString StartMode;       // "D" default, "C" choose a file, "N" blank data file
-extern int16_t OverwriteChoice; // the overwrite prompt's answer: -1 none, 0 overwrite, 1 go on, 2
-                                // cancel, 3 exit
 // (Whether the offer to start the appraisal program is still open is the
 // link's own state: OfferQelLaunch in link/modQEL.h.)
-// The opening screen's "Create Map": a listing file opened at start-up goes
-// through the import wizard shown to the user instead of unattended.
-extern bool ShowDetailedMapping;
 
 // The key of the record in work, upper-cased and trimmed.
 extern QString CurrentKey;

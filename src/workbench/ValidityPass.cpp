@@ -7,7 +7,7 @@
 #include "FailureReport.h"
 #include "frmMain.h"
 #include "Globals.h"
-#include "Hourglass.h"
+#include "platform/Hourglass.h"
 #include "ListingRecord.h"
 #include "platform/Database.h"
 #include "platform/DataControl.h"

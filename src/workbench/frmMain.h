@@ -277,6 +277,10 @@ private:
     QString FindDestination();
     QString SuggestDestinationName();
     void OpenStartupLedgerly();
+    // The open step's import of a listing file into a new Ledgerly of its
+    // name in the data folder; false when the step is to end (the user
+    // cancelled or exits, or nothing of the file was stored).
+    bool ImportListingFile(const QString& path);
     QString OpenMdbDialog(vb::CommonDialog& dialog, const QString& title,
                           const QString& defaultPath);
     // FirstConnectSelect, with a failure shown to the user and the controls left unconnected.

@@ -8,11 +8,12 @@
 #include "common/WindowHelpers.h"
 #include "FailureReport.h"
 #include "Globals.h"
+#include "import/frmOverwrite.h"
+#include "import/ListingImport.h"
 #include "ImportDestination.h"
 #include "link/MainWindowLink.h"
 #include "link/modQEL.h"
 #include "MainRecords.h"
-#include "NotAvailable.h"
 #include "platform/Buttons.h"
 #include "platform/Database.h"
 #include "platform/DataControl.h"
@@ -294,32 +295,62 @@ void frmMain::OpenStartupLedgerly() {
     QString drive, folder, name, extension;
     ParseFileName(path, drive, folder, name, extension);
     if (IsListingFile(extension)) {
-        // Nothing is made or loaded: the user chooses again.
-        NotAvailableYet(QStringLiteral("Importing listing files"));
-        OverwriteChoice = 2;
-        return;
-    }
-    if (path.isEmpty()) path = CurrentPath();
-
-    if (FileExists(path)) {
-        if (StartOpenType == 2)
-            AskOverwrite(path);
-        else
-            OverwriteChoice = 1;
-        if (OverwriteChoice == 2) return;
-        if (OverwriteChoice == 0) {
-            if (!MakeNewLedgerly(path)) return;
-            OverwriteChoice = 1;
-        }
-    } else {
+        if (!ImportListingFile(path)) return;
+        // The destination was asked about before the template replaced it,
+        // and now holds the import.
+        path = ImportDestination(path);
         OverwriteChoice = 1;
-        // The current Ledgerly stays; its connection tells whether it can be used.
-        if (!MakeNewLedgerly(path)) return;
+    } else {
+        if (path.isEmpty()) path = CurrentPath();
+        if (FileExists(path)) {
+            if (StartOpenType == 2)
+                AskOverwrite(path);
+            else
+                OverwriteChoice = 1;
+            if (OverwriteChoice == 2) return;
+            if (OverwriteChoice == 0) {
+                if (!MakeNewLedgerly(path)) return;
+                OverwriteChoice = 1;
+            }
+        } else {
+            OverwriteChoice = 1;
+            // The current Ledgerly stays; its connection tells whether it can be used.
+            if (!MakeNewLedgerly(path)) return;
+        }
     }
 
     ParseFileName(path, drive, folder, name, extension);
     CurrDataDir = drive + folder;
     CurrLedgerly = FileNameOf(name, extension);
+}
+
+bool frmMain::ImportListingFile(const QString& path) {
+    QString drive, folder, name, extension;
+    ParseFileName(path, drive, folder, name, extension);
+    ListingImport import;
+    import.sourceFileDate = GetFileDate(path);
+    import.destination = ImportDestination(path);
+    // The map beside the source, of the same name, when there is one.
+    import.mapFile = drive + folder + name + QStringLiteral(".map");
+    if (!FileExists(import.mapFile)) import.mapFile.clear();
+    try {
+        if (ReadyImportDestination(*this, import.destination) != 1) return false;
+    } catch (const vb::VbError& error) {
+        ReportFailure(QStringLiteral("A new Ledgerly could not be made at '") + import.destination +
+                          QStringLiteral("' from the template '") + TemplatePath() +
+                          QStringLiteral("'."),
+                      error);
+        OverwriteChoice = 2;
+        return false;
+    }
+    import.source = path;
+    import.dataFolder = CurrDataDir;
+    if (!RunListingImport(import)) {
+        // Nothing of the file was stored: the user chooses again.
+        OverwriteChoice = 2;
+        return false;
+    }
+    return true;
 }
 
 QDate frmMain::GetFileDate(const QString& path) {

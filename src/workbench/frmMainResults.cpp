@@ -5,7 +5,7 @@
 
 #include "frmDataViewer.h"
 #include "frmMain.h"
-#include "Hourglass.h"
+#include "platform/Hourglass.h"
 
 #include "platform/Buttons.h"
 #include "platform/Label.h"

@@ -12,6 +12,7 @@
 #include "frmAbout.h"
 #include "frmSplash1.h"
 #include "Globals.h"
+#include "import/frmOverwrite.h"
 #include "link/MainWindowLink.h"
 #include "link/modQEL.h"
 #include "MainRecords.h"

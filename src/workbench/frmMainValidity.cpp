@@ -4,7 +4,7 @@
 #include "common/modDate.h"
 #include "frmMain.h"
 #include "Globals.h"
-#include "Hourglass.h"
+#include "platform/Hourglass.h"
 #include "ListingRecord.h"
 #include "platform/Buttons.h"
 #include "platform/DataControl.h"

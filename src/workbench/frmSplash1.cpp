@@ -2,6 +2,7 @@
 
 #include "frmMain.h"
 #include "Globals.h"
+#include "import/frmCSVWizard.h"
 #include "Pictures.h"
 
 #include "common/modCommon.h"
@@ -130,7 +131,7 @@ void frmSplash1::cmdOK_Click() {
     StartMode = QStringLiteral("C");
     // The main window is loaded: its start-up shows this window.
     if (frmMain* main = vb::Forms::Find<frmMain>()) main->LedgerlyChosen = true;
-    ShowDetailedMapping = cbShowDetailedMapping->Value() != 0;
+    vb::Forms::Get<frmCSVWizard>().ShowDetailedMapping = cbShowDetailedMapping->Value() != 0;
     Unload();
 }
 

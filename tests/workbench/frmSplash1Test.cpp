@@ -6,6 +6,7 @@
 #include "workbench/frmSplash1.h"
 #include "common/modINI.h"
 #include "common/modSettings.h"
+#include "import/frmCSVWizard.h"
 #include "platform/Buttons.h"
 #include "platform/DialogScript.h"
 #include "platform/Image.h"
@@ -34,6 +35,10 @@ namespace {
 
 constexpr char Caption[] = "Select File to Calculate";
 
+frmCSVWizard& Wizard() {
+    return vb::Forms::Get<frmCSVWizard>();
+}
+
 // The main window as it is while its start-up shows the opening screen:
 // loaded, with its own start-up and shut-down left out of these tests.
 class MainAtStartup : public frmMain {
@@ -54,7 +59,7 @@ protected:
         IniFile = QStringLiteral("C:\\Appraise\\KVT.INI");
         AppDir = QStringLiteral("C:\\KVT\\");
         StartMode = QStringLiteral("untouched");
-        ShowDetailedMapping = false;
+        Wizard().ShowDetailedMapping = false;
         vb::SetShellLauncher([this](const vb::ShellRequest& request) {
             opened_ << request;
             return vb::ShellCode::Success;
@@ -96,7 +101,7 @@ TEST_F(frmSplash1Test, GoChoosesAFileAndHandsCreateMapOnToTheImport) {
     for (const bool createMap : {false, true}) {
         MainAtStartup& main = vb::Forms::Get<MainAtStartup>();
         main.LedgerlyChosen = false;
-        ShowDetailedMapping = !createMap;
+        Wizard().ShowDetailedMapping = !createMap;
         ShowModally([&](frmSplash1& splash) {
             EXPECT_EQ(StartMode, "D") << "Load's mode until the user chooses";
             EXPECT_EQ(splash.cbShowDetailedMapping->Value(), 0);
@@ -105,7 +110,7 @@ TEST_F(frmSplash1Test, GoChoosesAFileAndHandsCreateMapOnToTheImport) {
         });
         EXPECT_EQ(StartMode, "C") << createMap;
         EXPECT_TRUE(main.LedgerlyChosen) << createMap;
-        EXPECT_EQ(ShowDetailedMapping, createMap);
+        EXPECT_EQ(Wizard().ShowDetailedMapping, createMap);
         EXPECT_EQ(vb::Forms::Find<frmSplash1>(), nullptr) << "Go! unloads the opening screen";
         main.Unload();
     }
@@ -119,14 +124,14 @@ TEST_F(frmSplash1Test, GoWithoutTheMainWindowStillChoosesAFile) {
 
 TEST_F(frmSplash1Test, TheCloseBoxLeavesTheDefaultModeAndNothingChosen) {
     MainAtStartup& main = vb::Forms::Get<MainAtStartup>();
-    ShowDetailedMapping = true;
+    Wizard().ShowDetailedMapping = true;
     ShowModally([](frmSplash1& splash) {
         splash.cbShowDetailedMapping->click();
         EXPECT_TRUE(splash.close());
     });
     EXPECT_EQ(StartMode, "D");
     EXPECT_FALSE(main.LedgerlyChosen);
-    EXPECT_TRUE(ShowDetailedMapping) << "only Go! hands Create Map on";
+    EXPECT_TRUE(Wizard().ShowDetailedMapping) << "only Go! hands Create Map on";
     EXPECT_EQ(vb::Forms::Find<frmSplash1>(), nullptr);
     EXPECT_EQ(endCalls_, 0);
     // The placement is recorded whichever way the window goes.
