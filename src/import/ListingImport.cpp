@@ -2,6 +2,7 @@
 
 #include "frmCSVWizard.h"
 
+#include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/VbError.h"
 

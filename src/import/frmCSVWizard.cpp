@@ -265,7 +265,7 @@ bool frmCSVWizard::AdvancedView() const {
 }
 
 void frmCSVWizard::ReadSource() {
-    const vb::Hourglass hourglass;
+    const Hourglass hourglass;
     sourceError_.reset();
     try {
         if (SourceFile.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))

@@ -8,8 +8,11 @@
 
 namespace tarnwick::test {
 
-void PressGo() {
-    vb::DialogScript::DriveForm(QStringLiteral("frmSplash1"), [](QWidget& screen) {
+void PressGo(bool createMap) {
+    vb::DialogScript::DriveForm(QStringLiteral("frmSplash1"), [createMap](QWidget& screen) {
+        auto* map = screen.findChild<QAbstractButton*>(QStringLiteral("cbShowDetailedMapping"));
+        ASSERT_NE(map, nullptr) << "the opening screen has no \"Create Map\" box";
+        if (map->isChecked() != createMap) map->click();
         auto* go = screen.findChild<QAbstractButton*>(QStringLiteral("cmdOK"));
         ASSERT_NE(go, nullptr) << "the opening screen has no \"Go!\" button";
         go->click();

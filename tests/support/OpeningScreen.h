@@ -4,8 +4,8 @@
 
 namespace tarnwick::test {
 
-// The user presses "Go!".
-void PressGo();
+// The user presses "Go!", with "Create Map" ticked or not.
+void PressGo(bool createMap = false);
 // The user closes the opening screen by its close box, without "Go!".
 void CloseOpeningScreen();
 

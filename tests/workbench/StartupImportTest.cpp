@@ -1,0 +1,176 @@
+// A listing file chosen at start-up becomes a new Ledgerly in the data
+// folder: unattended with the map beside the source or one chosen when asked,
+// or through the wizard shown when "Create Map" is ticked; an existing
+// destination passes the overwrite prompt first; a source that cannot be read
+// whole or a destination that fails loads nothing and the dialog comes back.
+
+#include "StartupDrive.h"
+
+#include "import/frmCSVWizard.h"
+#include "platform/Buttons.h"
+#include "platform/DialogScript.h"
+#include "platform/ListBox.h"
+#include "platform/MsgBox.h"
+#include "platform/Runtime.h"
+#include "support/OpeningScreen.h"
+#include "workbench/frmMain.h"
+#include "workbench/Globals.h"
+
+#include <QAbstractButton>
+#include <QFile>
+
+using tarnwick::test::PressGo;
+using vb::DialogScript;
+
+namespace {
+
+const QString Source = QStringLiteral("C:\\IMPORTS\\LISTINGS.CSV");
+const QString Destination = QStringLiteral("C:\\KVT\\DATA\\LISTINGS.mdb");
+
+// Three rows; the third repeats the first's address in other letters.
+constexpr char Listings[] = "Address,Price Sold,Sold Date,City\r\n"
+                            "1 Elm St,\"$150,000\",01312009,Springfield\r\n"
+                            "2 Oak Ave,200000,2009-02-01,Shelbyville\r\n"
+                            "1 ELM ST,99,01312009,Ogdenville\r\n";
+constexpr char Map[] = "Address <-> Address\r\n"
+                       "City <-> City\r\n"
+                       "Price Sold <-> Selling Price\r\n"
+                       "Sold Date <-> Sale Date\r\n";
+
+class StartupImportTest : public tarnwick::test::StartupDrive {
+protected:
+    void SetUp() override {
+        StartupDrive::SetUp();
+        WriteFile("IMPORTS/LISTINGS.CSV", Listings);
+    }
+
+    // The boxes shown with a details part: the load's summaries.
+    static QList<vb::ShownDialog> Summaries() {
+        QList<vb::ShownDialog> summaries;
+        for (const vb::ShownDialog& shown : DialogScript::Shown())
+            if (shown.kind == vb::DialogKind::MessageBox && !shown.details.isEmpty())
+                summaries << shown;
+        return summaries;
+    }
+
+    static void Click(QWidget& window, const char* name) {
+        auto* button = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    }
+    static void Select(vb::ListBox& list, const QString& item) {
+        for (int i = 0; i < list.ListCount(); ++i)
+            if (list.List(i) == item) return list.setCurrentRow(i);
+        ADD_FAILURE() << "no entry " << item.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(StartupImportTest, WithoutCreateMapTheMapBesideTheSourceLoadsTheRowsUnattended) {
+    WriteFile("IMPORTS/LISTINGS.map", Map);
+    PressGo();
+    DialogScript::ChooseFile(Source);
+    DialogScript::Answer(vb::vbOK); // the summary
+    frmMain& main = Start();
+
+    EXPECT_EQ(StoredRows(Destination), 2) << "the repeated address is refused";
+    EXPECT_EQ(CurrLedgerly, "LISTINGS.MDB");
+    EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 2);
+    const auto summaries = Summaries();
+    ASSERT_EQ(summaries.size(), 1);
+    EXPECT_TRUE(summaries[0].details.contains("Row 3")) << summaries[0].details.toStdString();
+    EXPECT_TRUE(summaries[0].details.contains("1 ELM ST"));
+    EXPECT_FALSE(vb::Forms::Find<frmCSVWizard>()->isVisible()) << "the wizard is never shown";
+    EXPECT_EQ(endCalls_, 0);
+}
+
+TEST_F(StartupImportTest, WithoutAMapBesideTheSourceTheUserIsAskedForOne) {
+    WriteFile("MAPS/MLS.MAP", Map);
+    PressGo();
+    DialogScript::ChooseFile(Source);
+    DialogScript::ChooseFile("C:\\MAPS\\MLS.MAP"); // the map dialog
+    DialogScript::Answer(vb::vbOK);
+    Start();
+    EXPECT_EQ(StoredRows(Destination), 2);
+    const auto shown = DialogScript::Shown();
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown[2].kind, vb::DialogKind::OpenFile);
+    EXPECT_EQ(shown[2].text, "Load Map");
+}
+
+TEST_F(StartupImportTest, ACancelledMapChoiceLoadsNothingAndOpensTheEmptyLedgerly) {
+    PressGo();
+    DialogScript::ChooseFile(Source);
+    DialogScript::CancelFile();
+    DialogScript::Answer(vb::vbOK, "There are no field mappings specified. Either set them up now "
+                                   "or load an existing Map");
+    DialogScript::Answer(vb::vbOK); // the summary says nothing was mapped
+    Start();
+    EXPECT_EQ(StoredRows(Destination), 0);
+    EXPECT_EQ(CurrLedgerly, "LISTINGS.MDB");
+}
+
+TEST_F(StartupImportTest, WithCreateMapTheUserMapsInTheWizardAndLoadDBClosesIt) {
+    PressGo(true);
+    DialogScript::ChooseFile(Source);
+    DialogScript::DriveForm("frmCSVWizard", [](QWidget& window) {
+        auto& wizard = static_cast<frmCSVWizard&>(window);
+        EXPECT_EQ(wizard.SourceFile, Source);
+        EXPECT_EQ(wizard.DestinationLedgerly, Destination);
+        EXPECT_TRUE(wizard.MapFile.isEmpty()) << "no map beside the source";
+        for (const auto& [source, destination] :
+             {std::pair{"Address", "Address"}, {"Price Sold", "Selling Price"}}) {
+            Select(*wizard.lbSourceFields, source);
+            Select(*wizard.lbDestFields, destination);
+            Click(wizard, "btnAddMapping");
+        }
+        Click(wizard, "btnLoadDB");
+    });
+    DialogScript::Answer(vb::vbOK); // the summary
+    Start();
+    EXPECT_EQ(StoredRows(Destination), 2);
+    EXPECT_EQ(CurrLedgerly, "LISTINGS.MDB");
+}
+
+TEST_F(StartupImportTest, AnExistingDestinationIsAskedAboutBeforeAnythingIsLoaded) {
+    WriteFile("IMPORTS/LISTINGS.map", Map);
+    const struct {
+        const char* button;
+        int rowsAfter;
+        bool ends;
+    } cases[] = {{"&Cancel", 5, false}, {"E&xit", 5, true}, {"&Overwrite", 2, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.button);
+        MakeLedgerly(Destination, 5);
+        PressGo();
+        DialogScript::ChooseFile(Source);
+        DialogScript::DriveForm("frmOverwrite", [&](QWidget& prompt) {
+            for (auto* button : prompt.findChildren<QAbstractButton*>())
+                if (button->text() == test.button) return button->click();
+        });
+        if (QString(test.button) == "&Overwrite") DialogScript::Answer(vb::vbOK);
+        if (QString(test.button) == "&Cancel") DialogScript::CancelFile();
+        if (test.ends)
+            EXPECT_THROW(Start(), vb::ProgramEnded);
+        else
+            Start();
+        EXPECT_EQ(StoredRows(Destination), test.rowsAfter);
+        EndRun();
+        DialogScript::Reset();
+    }
+}
+
+TEST_F(StartupImportTest, ASourceThatCannotBeReadWholeLoadsNothingAndTheDialogComesBack) {
+    WriteFile("IMPORTS/LISTINGS.map", Map);
+    QByteArray listings = "Address,Price Sold\r\n1 Elm St,1\r\n";
+    listings += QByteArray(255, ',') + "\r\n"; // 256 pieces: refused
+    WriteFile("IMPORTS/LISTINGS.CSV", listings);
+    PressGo();
+    DialogScript::ChooseFile(Source);
+    DialogScript::Answer(vb::vbOK, "Line 3 of 'C:\\IMPORTS\\LISTINGS.CSV'");
+    DialogScript::CancelFile(); // the dialog again
+    Start();
+    EXPECT_EQ(StoredRows(Destination), 0) << "not even the first row";
+    EXPECT_EQ(CurrLedgerly, "KVT.MDB");
+}
