@@ -78,7 +78,8 @@ void CommonDialog::Show(bool save) {
     if (DialogScript::Active()) {
         // Each name refused brings the dialog back: the script's next answer.
         for (;;) {
-            const ScriptedAnswer answer = DialogScript::Next({kind, DialogTitle, DialogTitle, 0});
+            const ScriptedAnswer answer =
+                DialogScript::Next({kind, DialogTitle, DialogTitle, 0, {}});
             if (answer.cancel) {
                 if (CancelError) Raise(ErrNo::DialogCancelled);
                 return;

@@ -13,6 +13,9 @@
 //   - a column is named twice, or none is named          -2147467259
 //   - the row's CENTRALKEY is already in the table, in any case  -2147467259
 // Every statement stands alone unless a transaction is begun (BeginTrans).
+// A failure of the database itself (a full disk 61, an I/O error 57, a lock
+// 3218, a read-only, damaged or unopenable file, no memory 7) raises with a
+// description naming the file.
 
 #include "Database.h"
 #include "Variant.h"
@@ -52,6 +55,7 @@ private:
 class Connection {
 public:
     Connection() = default;
+    ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -81,10 +85,14 @@ public:
     std::shared_ptr<Database> database() const;
 
 private:
+    friend class PreparedInsert;
     void Insert(const QString& table, const QStringList& columns, const QStringList& values,
                 const QList<Variant>& parameters);
 
     std::shared_ptr<Database> database_;
+    std::unique_ptr<Transaction> transaction_;
+    // The prepared inserts made here: closing the connection ends them.
+    QList<PreparedInsert::Impl*> prepared_;
 };
 
 } // namespace vb

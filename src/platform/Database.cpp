@@ -184,8 +184,10 @@ void Database::RaiseLastError(int code) const {
 void Database::RaiseError(int code, const QString& message) const {
     const int primary = code & 0xFF;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        Raise(ErrNo::DatabaseLocked, QStringLiteral("Could not update; currently locked by another "
-                                                    "session on this machine."));
+        Raise(ErrNo::DatabaseLocked,
+              QStringLiteral("Could not update '%1'; currently locked by another session on "
+                             "this machine.")
+                  .arg(path_));
     if (message.startsWith(QLatin1String("no such column")))
         Raise(ErrNo::SqlUnknownName, QStringLiteral("No value given for one or more required "
                                                     "parameters (%1).")
@@ -196,11 +198,20 @@ void Database::RaiseError(int code, const QString& message) const {
                                    .arg(message));
     switch (primary) {
     case SQLITE_FULL:
-        Raise(ErrNo::DiskFull);
+        Raise(ErrNo::DiskFull,
+              QStringLiteral("Disk full: '%1' could not take the changes.").arg(path_));
     case SQLITE_IOERR:
-        Raise(ErrNo::DeviceIO);
+        Raise(ErrNo::DeviceIO,
+              QStringLiteral("Device I/O error: the disk failed while '%1' was read or written.")
+                  .arg(path_));
+    case SQLITE_NOMEM:
+        Raise(ErrNo::OutOfMemory,
+              QStringLiteral("Out of memory while '%1' was read or written.").arg(path_));
+    case SQLITE_CANTOPEN:
+        Raise(JetFailure, QStringLiteral("Could not open '%1'.").arg(path_));
     case SQLITE_READONLY:
-        Raise(JetFailure, QStringLiteral("Cannot update. Database or object is read-only."));
+        Raise(JetFailure,
+              QStringLiteral("Cannot update '%1'. Database or object is read-only.").arg(path_));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         Raise(JetFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path_));

@@ -145,7 +145,7 @@ void Form::Show(int style) {
     }
     if (DialogScript::Active()) {
         const ScriptedAnswer answer =
-            DialogScript::Next({DialogKind::ModalForm, Name(), Caption(), 0});
+            DialogScript::Next({DialogKind::ModalForm, Name(), Caption(), 0, {}});
         QPointer<Form> previous = LastActive();
         NoteActivated();
         if (answer.drive) answer.drive(*this);

@@ -54,7 +54,7 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(int style) {
 int MsgBox(const QString& prompt, int buttons, const QString& title) {
     const QString caption = title.isEmpty() ? App::Title() : title;
     if (DialogScript::Active())
-        return DialogScript::Next({DialogKind::MessageBox, prompt, caption, buttons}).button;
+        return DialogScript::Next({DialogKind::MessageBox, prompt, caption, buttons, {}}).button;
 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption);

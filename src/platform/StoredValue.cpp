@@ -15,11 +15,12 @@ QString TextOf(sqlite3_stmt* statement, int column) {
                              sqlite3_column_bytes(statement, column));
 }
 
-[[noreturn]] void RaiseConversion(const QString& field, const QString& why) {
-    Raise(ErrNo::MultipleStepFailed,
-          QStringLiteral("Multiple-step operation generated errors. Check each status value. "
-                         "(%1: %2)")
-              .arg(field, why));
+// A value as a reason quotes it: long texts are cut.
+QString Quoted(const QString& text) {
+    constexpr qsizetype Shown = 40;
+    if (text.isEmpty()) return QStringLiteral("the empty text");
+    const QString shown = text.size() > Shown ? text.left(Shown) + QStringLiteral("...") : text;
+    return QLatin1Char('\'') + shown + QLatin1Char('\'');
 }
 
 // Reads a run of digits of `min` to `max` characters at `at` into `value`.
@@ -96,29 +97,61 @@ bool ParseIso(const QString& text, Date& date) {
     return true;
 }
 
-Variant ConvertedForColumn(const Variant& value, const QString& columnName,
-                           const ColumnType& type) {
-    if (value.IsNull() || value.IsEmpty()) return Variant::Null();
+bool TryConvertForColumn(const Variant& value, const QString& columnName, const ColumnType& type,
+                         Variant& stored, QString& why) {
+    if (value.IsNull() || value.IsEmpty()) {
+        stored = Variant::Null();
+        return true;
+    }
     switch (type.kind) {
     case FieldKind::Text: {
         const QString text = value.Text();
-        if (!type.memo && text.size() > type.definedSize)
-            RaiseConversion(columnName, QStringLiteral("the text is longer than the field"));
-        return Variant(text);
+        if (!type.memo && text.size() > type.definedSize) {
+            why = QStringLiteral("%1 in %2 is longer than the field's %3 characters")
+                      .arg(Quoted(text), columnName)
+                      .arg(type.definedSize);
+            return false;
+        }
+        stored = Variant(text);
+        return true;
     }
     case FieldKind::Number:
-        if (value.type() != Variant::Type::Text) return Variant(value.Number());
-        if (!IsNumeric(value.Text())) RaiseConversion(columnName, QStringLiteral("not a number"));
-        return Variant(CDbl(value.Text()));
+        if (value.type() != Variant::Type::Text) {
+            stored = Variant(value.Number());
+            return true;
+        }
+        if (!IsNumeric(value.Text())) {
+            why = QStringLiteral("%1 in %2 is not a number").arg(Quoted(value.Text()), columnName);
+            return false;
+        }
+        stored = Variant(CDbl(value.Text()));
+        return true;
     case FieldKind::Date: {
-        if (value.type() != Variant::Type::Text) return Variant(Date::FromSerial(value.Number()));
+        if (value.type() != Variant::Type::Text) {
+            stored = Variant(Date::FromSerial(value.Number()));
+            return true;
+        }
         Date date;
-        if (!TryParseDate(value.Text(), date) && !ParseIso(value.Text(), date))
-            RaiseConversion(columnName, QStringLiteral("not a date"));
-        return Variant(date);
+        if (!TryParseDate(value.Text(), date) && !ParseIso(value.Text(), date)) {
+            why = QStringLiteral("%1 in %2 is not a date").arg(Quoted(value.Text()), columnName);
+            return false;
+        }
+        stored = Variant(date);
+        return true;
     }
     }
-    return value;
+    stored = value;
+    return true;
+}
+
+Variant ConvertedForColumn(const Variant& value, const QString& columnName,
+                           const ColumnType& type) {
+    Variant stored;
+    QString why;
+    if (!TryConvertForColumn(value, columnName, type, stored, why))
+        Raise(ErrNo::MultipleStepFailed,
+              QStringLiteral("The value cannot be stored: %1.").arg(why));
+    return stored;
 }
 
 void BindStored(sqlite3_stmt* statement, int parameter, const Variant& value,

@@ -22,6 +22,10 @@ bool ParseIso(const QString& text, Date& date);
 // The value a column of that type stores for the value written into it;
 // Empty and Null store Null.
 Variant ConvertedForColumn(const Variant& value, const QString& columnName, const ColumnType& type);
+// The same without raising: false, with the reason in plain words ("'abc' in
+// SALEDATE is not a date"), when the value does not convert.
+bool TryConvertForColumn(const Variant& value, const QString& columnName, const ColumnType& type,
+                         Variant& stored, QString& why);
 
 // Binds an already converted value to a statement's parameter (counted from 1).
 void BindStored(sqlite3_stmt* statement, int parameter, const Variant& value,

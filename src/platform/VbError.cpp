@@ -9,6 +9,7 @@ QString ErrorDescription(long number) {
     static const QHash<long, const char*> texts = {
         {5, "Invalid procedure call or argument"},
         {6, "Overflow"},
+        {7, "Out of memory"},
         {9, "Subscript out of range"},
         {13, "Type mismatch"},
         {52, "Bad file name or number"},

@@ -13,6 +13,7 @@ namespace vb {
 namespace ErrNo {
 inline constexpr long InvalidArgument = 5;
 inline constexpr long Overflow = 6;
+inline constexpr long OutOfMemory = 7;
 inline constexpr long SubscriptOutOfRange = 9;
 inline constexpr long TypeMismatch = 13;
 inline constexpr long BadFileName = 52;

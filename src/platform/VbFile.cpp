@@ -233,29 +233,34 @@ private:
 
 } // namespace
 
-void RaiseFileError(int errnoValue, const QString& path) {
+long FileErrorNumber(int errnoValue, const QString& path) {
     switch (errnoValue) {
     case ENOENT: {
         // The file is missing when its folder is there; otherwise the folder is.
         const QString host = ToHost(path);
-        Raise(IsFolder(QFileInfo(host).path()) ? ErrNo::FileNotFound : ErrNo::PathNotFound);
+        return IsFolder(QFileInfo(host).path()) ? ErrNo::FileNotFound : ErrNo::PathNotFound;
     }
     case ENOSPC:
     case EDQUOT:
-        Raise(ErrNo::DiskFull);
+    case EFBIG: // a file size limit: no more room for this file
+        return ErrNo::DiskFull;
     case EIO:
-        Raise(ErrNo::DeviceIO);
+        return ErrNo::DeviceIO;
     case EACCES:
     case EPERM:
     case EROFS:
-        Raise(ErrNo::PermissionDenied);
+        return ErrNo::PermissionDenied;
     case ENXIO:
     case ENODEV:
-        Raise(ErrNo::DeviceUnavailable);
+        return ErrNo::DeviceUnavailable;
     default:
         // ENOTDIR (a file used as a folder), EEXIST, EISDIR, EBUSY and the rest.
-        Raise(ErrNo::PathFileAccess);
+        return ErrNo::PathFileAccess;
     }
+}
+
+void RaiseFileError(int errnoValue, const QString& path) {
+    Raise(FileErrorNumber(errnoValue, path));
 }
 
 // An empty pattern or one that ends in a separator names no entry and gives "".

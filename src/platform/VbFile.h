@@ -47,5 +47,7 @@ QDateTime FileDateTime(const QString& path);
 
 // Raises the platform's error for a failed operation on a path, from errno.
 [[noreturn]] void RaiseFileError(int errnoValue, const QString& path);
+// The number RaiseFileError raises.
+long FileErrorNumber(int errnoValue, const QString& path);
 
 } // namespace vb
