@@ -71,6 +71,9 @@ QString StopReason(Stage stage, const vb::VbError& error, const QString& destina
 QString RefusalBeforeWriting(const LoadPlan& plan, const QStringList& values, bool noMapping) {
     if (noMapping) return QStringLiteral("no field is mapped");
     if (plan.keyEntry < 0) return QStringLiteral("no field is mapped to \"Address\"");
+    if (plan.listedOnTwice)
+        return QStringLiteral("\"Original Listing Date\" and \"Days On Market\" are both mapped, "
+                              "and each gives the original listing date");
     // The key's own column comes right before its ADDRESS copy.
     for (qsizetype i = 0; i < plan.columns.size(); ++i)
         if (plan.columns[i].from == LoadPlan::From::Entry && plan.columns[i].entry == plan.keyEntry)

@@ -50,6 +50,7 @@ LoadPlan MakeLoadPlan(const QStringList& header, const MasterFields& fields,
     }
     for (const LoadPlan::Column& column : plan.columns)
         plan.columnNames << column.field;
+    plan.listedOnTwice = plan.columnNames.count(QStringLiteral("ORIGLISTDATE")) > 1;
     return plan;
 }
 

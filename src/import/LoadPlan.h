@@ -40,6 +40,9 @@ struct LoadPlan {
     int keyEntry = -1; // the entry of the key (Address); -1 when it is not mapped
     int saleEntry = -1;
     int contractEntry = -1;
+    // "Original Listing Date" and "Days On Market" both give ORIGLISTDATE:
+    // every row names it twice, and the table refuses every row.
+    bool listedOnTwice = false;
     vb::Date sourceFileDate;
 
     // The log's lines for one row: "", "Row  n", "", one per entry, the

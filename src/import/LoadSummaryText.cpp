@@ -95,9 +95,11 @@ QString SummaryDetails(const LoadSummary& summary) {
             lines << line + QStringLiteral(": ") + Stopped(refused.reason);
         }
         if (summary.refused.size() > listed)
-            lines << QStringLiteral("... and %1 more.")
-                         .arg(Counted(summary.refused.size() - listed, "row that was not imported",
-                                      "rows that were not imported"));
+            lines << QStringLiteral("... and %1 more %2 not imported.")
+                         .arg(Number(summary.refused.size() - listed),
+                              summary.refused.size() - listed == 1
+                                  ? QStringLiteral("row that was")
+                                  : QStringLiteral("rows that were"));
     }
     for (qsizetype i = 0; i < summary.unusedLines.size(); ++i)
         lines << QStringLiteral("The mapping \"%1\" was not used: %2")

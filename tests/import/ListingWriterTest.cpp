@@ -242,7 +242,7 @@ TEST_F(ListingWriterTest, DateValuesAreReadAsDatesAndOnlyDigitsAloneAreReadAsMon
     }
     EXPECT_EQ(refused, refusedRows);
     // The value passed is the cell as it stands, not rewritten.
-    EXPECT_TRUE(LogLines().contains("\"20090131\",")) << LogLines().join('\n').toStdString();
+    EXPECT_TRUE(LogLines().contains("\"20090131\"")) << LogLines().join('\n').toStdString();
 }
 
 TEST_F(ListingWriterTest,
@@ -327,10 +327,11 @@ TEST_F(ListingWriterTest, ARefusedRowIsLoggedAndCountedAndTheRowsAroundItAreStor
               QStringList({"2 : it has no address", "3 : it has no address"}));
     EXPECT_EQ(summary.refused[2].row, 4);
     EXPECT_EQ(summary.refused[2].address, "1 a st");
+    EXPECT_TRUE(summary.refused[2].reason.contains("already")) << Reasons(summary)[2].toStdString();
     EXPECT_EQ(summary.refused[3].row, 5);
     EXPECT_EQ(summary.refused[3].address, "2 B St");
-    for (const listing::RefusedRow& refused : summary.refused)
-        EXPECT_FALSE(refused.reason.isEmpty());
+    EXPECT_TRUE(summary.refused[3].reason.contains("SELLINGPR"))
+        << Reasons(summary)[3].toStdString();
 
     QStringList outcomes;
     for (const QString& line : LogLines())
@@ -363,8 +364,11 @@ TEST_F(ListingWriterTest, OriginalListingDateAndDaysOnMarketTogetherNameAColumnT
         Load({"DOM <-> Days On Market", "Listed <-> Original Listing Date", "Street <-> Address"});
     EXPECT_FALSE(summary.stopped);
     EXPECT_EQ(summary.imported, 0);
-    EXPECT_EQ(summary.refused.size(), 2);
+    const QString why = "\"Original Listing Date\" and \"Days On Market\" are both mapped, and "
+                        "each gives the original listing date";
+    EXPECT_EQ(Reasons(summary), QStringList({"1 1 A St: " + why, "2 2 B St: " + why}));
     EXPECT_EQ(Stored("CENTRALKEY"), QStringList());
+    EXPECT_EQ(LogLines().count("ORIGLISTDATE,"), 2); // as the statement names it
 }
 
 // ---- A destination that fails ----
