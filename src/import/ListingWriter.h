@@ -46,6 +46,10 @@ public:
 
     qsizetype LineCount() const override;
     QString Line(qsizetype index) const override;
+    // Every load's lines go ("Clear").
+    void Clear();
+    // The bytes the log keeps, for measuring.
+    qsizetype MemoryBytes() const;
 
     // Used by the writer.
     struct Impl;
@@ -66,6 +70,7 @@ struct LoadSummary {
     int imported = 0;
     QList<RefusedRow> refused;
     bool noMapping = false;    // no mapping line at all
+    bool keyUnmapped = false;  // no column feeds "Address", so no row could be written
     QStringList unusedLines;   // mapping lines that fed nothing ...
     QStringList unusedReasons; // ... and why, one per line
     // A stop: the destination failed; nothing of the load is stored.

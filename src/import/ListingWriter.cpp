@@ -1,0 +1,174 @@
+#include "ListingWriter.h"
+
+#include "LoadLogStore.h"
+#include "LoadPlan.h"
+
+#include "platform/Connection.h"
+#include "platform/TextGrid.h"
+#include "platform/VbError.h"
+
+namespace listing {
+
+namespace {
+
+QString ConnectionString(const QString& destination) {
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + destination +
+           QStringLiteral(";Mode=ReadWrite;Persist Security Info=False");
+}
+
+QStringList HeaderOf(const vb::TextGrid& grid) {
+    QStringList header;
+    if (grid.Rows() == 0) return header;
+    header.reserve(grid.Cols());
+    for (int column = 0; column < grid.Cols(); ++column)
+        header << grid.Text(0, column);
+    return header;
+}
+
+// Why the destination failed, in plain words.
+QString FailureInWords(const vb::VbError& error) {
+    const QString& description = error.description();
+    switch (error.number()) {
+    case vb::ErrNo::DiskFull:
+        return QStringLiteral("the disk is full");
+    case vb::ErrNo::DeviceIO:
+        return QStringLiteral("the disk could not be read or written (an input/output error)");
+    case vb::ErrNo::DatabaseLocked:
+        return QStringLiteral("another program is writing to it (the file is locked)");
+    case vb::ErrNo::FileInUse:
+        return QStringLiteral("another program is using it");
+    case vb::ErrNo::PermissionDenied:
+        return QStringLiteral("permission to write it is denied");
+    default:
+        break;
+    }
+    if (description.startsWith(QLatin1String("Could not find file")))
+        return QStringLiteral("the file does not exist");
+    if (description.startsWith(QLatin1String("Unrecognized database format")))
+        return QStringLiteral("it is not a Ledgerly, or it is damaged");
+    if (description.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
+        return QStringLiteral("it is read-only");
+    return description;
+}
+
+enum class Stage { Opening, Writing, Storing };
+
+QString StopReason(Stage stage, const vb::VbError& error, const QString& destination) {
+    const QString why = FailureInWords(error);
+    switch (stage) {
+    case Stage::Opening:
+        return QStringLiteral("'%1' could not be opened: %2.").arg(destination, why);
+    case Stage::Writing:
+        return QStringLiteral("'%1' could not be written: %2.").arg(destination, why);
+    case Stage::Storing:
+        return QStringLiteral("The listings could not be stored in '%1': %2.")
+            .arg(destination, why);
+    }
+    return why;
+}
+
+// Why a row is refused before the table is asked, or an empty text when it may be written.
+QString RefusalBeforeWriting(const LoadPlan& plan, const QStringList& values, bool noMapping) {
+    if (noMapping) return QStringLiteral("no field is mapped");
+    if (plan.keyEntry < 0) return QStringLiteral("no field is mapped to \"Address\"");
+    if (plan.listedOnTwice)
+        return QStringLiteral("\"Original Listing Date\" and \"Days On Market\" are both mapped, "
+                              "and each gives the original listing date");
+    // The key's own column comes right before its ADDRESS copy.
+    for (qsizetype i = 0; i < plan.columns.size(); ++i)
+        if (plan.columns[i].from == LoadPlan::From::Entry && plan.columns[i].entry == plan.keyEntry)
+            return values[i].isEmpty() ? QStringLiteral("it has no address") : QString();
+    return {};
+}
+
+QString KeyValue(const LoadPlan& plan, const QStringList& values) {
+    for (qsizetype i = 0; i < plan.columns.size(); ++i)
+        if (plan.columns[i].from == LoadPlan::From::Address) return values[i];
+    return {};
+}
+
+} // namespace
+
+LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
+                          const std::function<void(int row)>& onRow) {
+    const vb::TextGrid& grid = *request.grid;
+    const QStringList header = HeaderOf(grid);
+    const vb::Date sourceFileDate =
+        request.sourceFileDate.isValid() ? vb::Date::FromQDate(request.sourceFileDate) : vb::Date();
+    const auto plan = std::make_shared<const LoadPlan>(
+        MakeLoadPlan(header, *request.fields, request.mappingLines, sourceFileDate));
+
+    LoadSummary summary;
+    summary.rowsRead = std::max(grid.Rows() - 1, 0);
+    summary.noMapping = request.mappingLines.isEmpty();
+    summary.keyUnmapped = plan->keyEntry < 0;
+    for (const UnusedLine& unused :
+         UnusedMappingLines(*plan, header, *request.fields, request.mappingLines)) {
+        summary.unusedLines << unused.line;
+        summary.unusedReasons << unused.reason;
+    }
+
+    LoadLog::Impl& store = log.impl();
+    store.StartBlock(plan);
+
+    vb::Connection connection;
+    Stage stage = Stage::Opening;
+    int row = 0;
+    try {
+        connection.Open(ConnectionString(request.destination));
+        stage = Stage::Writing;
+        connection.BeginTrans();
+        const bool insertable = !summary.noMapping && plan->keyEntry >= 0;
+        const std::unique_ptr<vb::PreparedInsert> insert =
+            insertable ? connection.PrepareInsert(QStringLiteral("COMPS"), plan->columnNames)
+                       : nullptr;
+
+        QStringList cells;
+        QList<vb::Variant> parameters;
+        for (row = 1; row <= summary.rowsRead; ++row) {
+            if (onRow) onRow(row);
+            cells.clear();
+            for (const LoadPlan::Entry& entry : plan->entries)
+                cells << grid.Text(row, entry.gridColumn);
+            const QStringList values = RowValues(*plan, cells);
+
+            QString refusal = RefusalBeforeWriting(*plan, values, summary.noMapping);
+            bool written = false;
+            if (refusal.isEmpty()) {
+                parameters.clear();
+                for (const QString& value : values)
+                    parameters << vb::Variant(value);
+                try {
+                    written = insert->Execute(parameters, &refusal);
+                } catch (const vb::VbError&) {
+                    store.AddRow(cells, false);
+                    throw;
+                }
+            }
+            store.AddRow(cells, written);
+            if (written)
+                ++summary.imported;
+            else
+                summary.refused.append({row, KeyValue(*plan, values), refusal});
+        }
+        row = 0;
+        stage = Stage::Storing;
+        connection.CommitTrans();
+        connection.Close();
+    } catch (const vb::VbError& error) {
+        // Closing rolls back whatever was not committed.
+        try {
+            if (connection.IsOpen() && connection.InTransaction()) connection.RollbackTrans();
+        } catch (const vb::VbError&) {
+        }
+        connection.Close();
+        store.MarkBlockNotWritten();
+        summary.stopped = true;
+        summary.stopRow = stage == Stage::Writing ? row : 0;
+        summary.stopReason = StopReason(stage, error, request.destination);
+        summary.imported = 0;
+    }
+    return summary;
+}
+
+} // namespace listing

@@ -1,0 +1,134 @@
+#include "LoadPlan.h"
+
+#include "ListingValues.h"
+
+namespace listing {
+
+namespace {
+
+const QString Key = QStringLiteral("CENTRALKEY");
+const QString DaysOnMarket = QStringLiteral("DAYSONMARKET");
+const QString ListCancelDate = QStringLiteral("LISTCANCELDATE");
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+LoadPlan MakeLoadPlan(const QStringList& header, const MasterFields& fields,
+                      const QStringList& mappingLines, const vb::Date& sourceFileDate) {
+    LoadPlan plan;
+    plan.sourceFileDate = sourceFileDate;
+
+    // Whether a row is named by some line does not change from column to column.
+    bool named[LastDestination + 1] = {};
+    for (int row = FirstDestination; row <= LastDestination; ++row)
+        named[row] = IsMapped(mappingLines, fields[row].displayName);
+
+    for (int column = 0; column < header.size(); ++column) {
+        int destination = 0;
+        for (int row = FirstDestination; row <= LastDestination; ++row)
+            if (named[row] && fields[row].source == header[column]) destination = row;
+        if (destination == 0) continue;
+        const DestinationField& field = fields[destination];
+        const int entry = static_cast<int>(plan.entries.size());
+        plan.entries.append({column, destination, field.field, field.type});
+        plan.columns.append({field.field, field.type, LoadPlan::From::Entry, entry});
+        if (field.field == Key) {
+            plan.keyEntry = entry;
+            plan.columns.append(
+                {QStringLiteral("ADDRESS"), FieldType::Text, LoadPlan::From::Address, entry});
+        } else if (field.field == DaysOnMarket) {
+            plan.columns.append(
+                {QStringLiteral("ORIGLISTDATE"), FieldType::Date, LoadPlan::From::ListedOn, entry});
+        } else if (field.field == QLatin1String("SALEDATE")) {
+            plan.saleEntry = entry;
+        } else if (field.field == QLatin1String("CONTRACTDATE")) {
+            plan.contractEntry = entry;
+        }
+    }
+    for (const LoadPlan::Column& column : plan.columns)
+        plan.columnNames << column.field;
+    plan.listedOnTwice = plan.columnNames.count(QStringLiteral("ORIGLISTDATE")) > 1;
+    return plan;
+}
+
+QStringList RowValues(const LoadPlan& plan, const QStringList& cells) {
+    QStringList entryValues;
+    entryValues.reserve(plan.entries.size());
+    for (qsizetype i = 0; i < plan.entries.size(); ++i)
+        entryValues << StoredText(cells[i], plan.entries[i].type);
+
+    const QString saleDate = plan.saleEntry < 0 ? QString() : entryValues[plan.saleEntry];
+    const bool soldOrContracted =
+        IsDateSet(saleDate) ||
+        (plan.contractEntry >= 0 && IsDateSet(entryValues[plan.contractEntry]));
+
+    QStringList values;
+    values.reserve(plan.columns.size());
+    for (const LoadPlan::Column& column : plan.columns) {
+        const QString& value = entryValues[column.entry];
+        if (column.from == LoadPlan::From::ListedOn)
+            values << ListedOnDate(value, saleDate, plan.sourceFileDate);
+        else if (soldOrContracted && column.field == ListCancelDate)
+            values << QString(EmptyDateTimeText);
+        else
+            values << value;
+    }
+    return values;
+}
+
+QList<UnusedLine> UnusedMappingLines(const LoadPlan& plan, const QStringList& header,
+                                     const MasterFields& fields, const QStringList& mappingLines) {
+    QList<UnusedLine> unused;
+    for (const QString& line : mappingLines) {
+        QString source;
+        QString destination;
+        if (!SplitMappingLine(line, source, destination)) {
+            unused.append({line, QStringLiteral("it is not a mapping line (it has no \"<->\")")});
+            continue;
+        }
+        int row = 0;
+        QString sameButCase;
+        for (int r = FirstDestination; r <= LastDestination; ++r) {
+            if (fields[r].displayName == destination)
+                row = r;
+            else if (fields[r].displayName.compare(destination, Qt::CaseInsensitive) == 0)
+                sameButCase = fields[r].displayName;
+        }
+        if (row == 0) {
+            QString reason =
+                QStringLiteral("%1 is not a destination field").arg(Quoted(destination));
+            if (!sameButCase.isEmpty())
+                reason += QStringLiteral(" (the name must be written exactly %1)")
+                              .arg(Quoted(sameButCase));
+            unused.append({line, reason});
+            continue;
+        }
+        if (fields[row].source != source) {
+            unused.append({line, QStringLiteral("a later line maps %1 from %2")
+                                     .arg(Quoted(destination), Quoted(fields[row].source))});
+            continue;
+        }
+        if (!header.contains(source)) {
+            unused.append({line, QStringLiteral("this file has no field %1").arg(Quoted(source))});
+            continue;
+        }
+        bool feeds = false;
+        int takenBy = 0;
+        for (const LoadPlan::Entry& entry : plan.entries) {
+            if (header[entry.gridColumn] != source) continue;
+            if (entry.destination == row)
+                feeds = true;
+            else
+                takenBy = entry.destination;
+        }
+        if (!feeds)
+            unused.append({line, QStringLiteral("the field %1 feeds %2 instead")
+                                     .arg(Quoted(source), Quoted(fields[takenBy].displayName))});
+    }
+    return unused;
+}
+
+} // namespace listing

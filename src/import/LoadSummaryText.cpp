@@ -1,0 +1,110 @@
+// The words a user reads at the end of a load.
+
+#include "ListingWriter.h"
+
+#include <QLocale>
+
+namespace listing {
+
+namespace {
+
+// Details list at most this many refused rows; a message box holds no more usefully.
+constexpr int MostRowsListed = 1000;
+
+QString Number(qsizetype count) {
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(count);
+}
+
+// "1 row was" / "12 rows were".
+QString Counted(qsizetype count, const char* singular, const char* plural) {
+    return Number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? singular : plural);
+}
+
+// The text with a full stop at its end.
+QString Stopped(QString text) {
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return text;
+}
+
+// The text as a sentence of its own: a capital first, a full stop last.
+QString Sentence(const QString& text) {
+    QString sentence = Stopped(text);
+    if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
+    return sentence;
+}
+
+} // namespace
+
+QString SummaryPrompt(const LoadSummary& summary, const QString& sourcePath,
+                      const QString& destination) {
+    const QString source = QLatin1Char('\'') + sourcePath + QLatin1Char('\'');
+    const QString into = QLatin1Char('\'') + destination + QLatin1Char('\'');
+    if (summary.stopped) {
+        const QString where =
+            summary.stopRow > 0
+                ? QStringLiteral("The import of %1 stopped at row %2 of %3.")
+                      .arg(source, Number(summary.stopRow), Number(summary.rowsRead))
+                : QStringLiteral("The import of %1 stopped.").arg(source);
+        return where + QLatin1Char(' ') + Sentence(summary.stopReason) +
+               QStringLiteral(" No listing was imported.");
+    }
+    if (summary.rowsRead == 0)
+        return QStringLiteral("%1 holds no listing rows, so nothing was imported into %2.")
+            .arg(source, into);
+    const QString rowsRead = Counted(summary.rowsRead, "row", "rows");
+    if (summary.noMapping)
+        return QStringLiteral("No field is mapped, so none of the %1 read from %2 was imported "
+                              "into %3. To import them, map the source fields to destination "
+                              "fields in the CSV Load Wizard, or load a map file.")
+            .arg(rowsRead, source, into);
+    if (summary.keyUnmapped)
+        return QStringLiteral("No field is mapped to \"Address\", so none of the %1 read from %2 "
+                              "was imported into %3. Every listing needs its address: map a "
+                              "source field to \"Address\".")
+            .arg(rowsRead, source, into);
+
+    const qsizetype notImported = summary.rowsRead - summary.imported;
+    QString prompt = Counted(summary.rowsRead, "row was", "rows were") +
+                     QStringLiteral(" read from ") + source + QStringLiteral(": ");
+    if (notImported == 0)
+        prompt += (summary.imported == 1 ? QStringLiteral("it was imported into ")
+                                         : QStringLiteral("all were imported into ")) +
+                  into + QLatin1Char('.');
+    else if (summary.imported == 0)
+        prompt += QStringLiteral("none was imported into ") + into + QLatin1Char('.');
+    else
+        prompt += Counted(summary.imported, "listing was", "listings were") +
+                  QStringLiteral(" imported into ") + into + QStringLiteral(", ") +
+                  Number(notImported) +
+                  (notImported == 1 ? QStringLiteral(" was not.") : QStringLiteral(" were not."));
+    if (notImported > 0 || !summary.unusedLines.isEmpty())
+        prompt += QStringLiteral(" The details say why.");
+    return prompt;
+}
+
+QString SummaryDetails(const LoadSummary& summary) {
+    QStringList lines;
+    // When no row could be written at all, the prompt already says why for every row.
+    if (!summary.noMapping && !summary.keyUnmapped) {
+        const qsizetype listed = std::min<qsizetype>(summary.refused.size(), MostRowsListed);
+        for (qsizetype i = 0; i < listed; ++i) {
+            const RefusedRow& refused = summary.refused[i];
+            QString line = QStringLiteral("Row ") + Number(refused.row);
+            if (!refused.address.isEmpty()) line += QStringLiteral(" (") + refused.address + ')';
+            lines << line + QStringLiteral(": ") + Stopped(refused.reason);
+        }
+        if (summary.refused.size() > listed)
+            lines << QStringLiteral("... and %1 more %2 not imported.")
+                         .arg(Number(summary.refused.size() - listed),
+                              summary.refused.size() - listed == 1
+                                  ? QStringLiteral("row that was")
+                                  : QStringLiteral("rows that were"));
+    }
+    for (qsizetype i = 0; i < summary.unusedLines.size(); ++i)
+        lines << QStringLiteral("The mapping \"%1\" was not used: %2")
+                     .arg(summary.unusedLines[i], Stopped(summary.unusedReasons.value(i)));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace listing

@@ -1,0 +1,54 @@
+// Map files on the drive: the bytes written, the lines read back, quoted and
+// junk lines, the byte-order mark, and a file that cannot be read.
+
+#include "import/MapFile.h"
+#include "platform/VbError.h"
+#include "support/TestDrive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MapFileTest : public tarnwick::test::DriveTest {};
+
+TEST_F(MapFileTest, LinesAreWrittenInListOrderInWindows1252WithCrLfAndReadBack) {
+    const QStringList lines = {QStringLiteral("Cité <-> City"), "Price Sold <-> Selling Price",
+                               "Street <-> Address"};
+    listing::WriteMapFile("C:\\MLS.MAP", lines);
+    EXPECT_EQ(ReadFile("MLS.MAP"), QByteArray("Cit\xE9 <-> City\r\n"
+                                                   "Price Sold <-> Selling Price\r\n"
+                                                   "Street <-> Address\r\n"));
+    EXPECT_EQ(listing::ReadMapFile("C:\\MLS.MAP"), lines);
+}
+
+TEST_F(MapFileTest, ANameWindows1252CannotHoldIsWrittenAsUtf8BehindAByteOrderMark) {
+    const QStringList lines = {QStringLiteral("Łódź Zip <-> Zip"), "Street <-> Address"};
+    listing::WriteMapFile("C:\\MLS.MAP", lines);
+    EXPECT_TRUE(ReadFile("MLS.MAP").startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(listing::ReadMapFile("C:\\MLS.MAP"), lines);
+}
+
+TEST_F(MapFileTest, OneOuterQuoteEachSideGoesAndLinesWithoutAnArrowAreLeftOut) {
+    WriteFile("OLD.MAP", "\"Price Sold <-> Selling Price\"\r\n"
+                              "\r\n"
+                              "\"\"Street <-> Address\"\"\r\n"
+                              "a note, not a mapping\r\n"
+                              "\"\"\r\n"
+                              " Sq Ft <-> Zip \r\n"
+                              "List Date <-> Contract Date"); // no line end at the end
+    EXPECT_EQ(listing::ReadMapFile("C:\\OLD.MAP"),
+              QStringList({"Price Sold <-> Selling Price", "\"Street <-> Address\"",
+                           " Sq Ft <-> Zip ", "List Date <-> Contract Date"}));
+}
+
+TEST_F(MapFileTest, AFileThatCannotBeReadRaisesNamingIt) {
+    try {
+        listing::ReadMapFile("C:\\GONE.MAP");
+        FAIL() << "no error raised";
+    } catch (const vb::VbError& error) {
+        EXPECT_EQ(error.number(), vb::ErrNo::FileNotFound);
+        EXPECT_TRUE(error.description().contains("C:\\GONE.MAP")) << error.what();
+    }
+}
+
+} // namespace
