@@ -126,8 +126,6 @@ void frmCSVWizard::PlaceControls() {
     vb::PlaceTwips(ListBox1, 1920, 7440, 7335, 3375);
     vb::PlaceTwips(btnClear, 9360, 7440, 1335, 495);
     vb::PlaceTwips(lbScratch, 2160, 120, 375, 255);
-    // The lower controls can be reached once the window is made taller.
-    Client()->setMinimumSize(vb::TwipsToPixels(12135), vb::TwipsToPixels(10935));
 }
 
 void frmCSVWizard::ConnectEvents() {

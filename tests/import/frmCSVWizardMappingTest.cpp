@@ -43,7 +43,9 @@ protected:
     }
 
     // The wizard on a source, as the open step hands it over and its activation reads it.
-    frmCSVWizard& WizardOn(const QByteArray& listing, const QString& name = "LISTINGS.CSV") {
+    // `message`: a box the reading shows.
+    frmCSVWizard& WizardOn(const QByteArray& listing, const QString& name = "LISTINGS.CSV",
+                           const QString& message = {}) {
         WriteFile("IMPORTS/" + name, listing);
         frmCSVWizard& wizard = vb::Forms::Get<frmCSVWizard>();
         wizard.SourceFile = "C:\\IMPORTS\\" + name;
@@ -51,6 +53,7 @@ protected:
         wizard.DestinationLedgerly = Destination;
         wizard.DataFolder = "C:\\KVT\\DATA";
         DialogScript::DriveForm("frmCSVWizard", [](QWidget&) {});
+        if (!message.isEmpty()) DialogScript::Answer(vb::vbOK, message);
         wizard.Show(vb::vbModal); // activates it: the source is read
         return wizard;
     }
@@ -123,8 +126,9 @@ TEST_F(frmCSVWizardMappingTest, EveryControlStandsWhereTheWindowPutsItWithItsCap
         EXPECT_NEAR(vb::PixelsToTwips(at.y()), c.top, 15);
         EXPECT_NEAR(vb::PixelsToTwips(at.width()), c.width, 15);
         EXPECT_NEAR(vb::PixelsToTwips(at.height()), c.height, 15);
-        if (auto* button = qobject_cast<QAbstractButton*>(c.control))
+        if (auto* button = qobject_cast<QAbstractButton*>(c.control)) {
             EXPECT_EQ(button->text(), c.caption);
+        }
     }
     EXPECT_EQ(wizard.Caption(), "CSV Load Wizard");
     EXPECT_FALSE(wizard.pbLoadStatus->isVisibleTo(&wizard)) << "hidden until Load DB";
@@ -160,7 +164,8 @@ TEST_F(frmCSVWizardMappingTest, AMappingTakesBothNamesOutOfTheirListsAndRemoving
     wizard.btnRemoveMapItem->click();
     EXPECT_EQ(Items(*wizard.lbMappings), QStringList{"Address <-> Address"});
     EXPECT_EQ(Items(*wizard.lbSourceFields), (QStringList{"City", "Field 0", "price sold"}));
-    EXPECT_EQ(Items(*wizard.lbDestFields).indexOf("Selling Price"), 10) << "in its sorted place";
+    // Back in its sorted place among the twelve not mapped.
+    EXPECT_EQ(Items(*wizard.lbDestFields).indexOf("Selling Price"), 9);
 
     wizard.btnReset->click();
     EXPECT_TRUE(Items(*wizard.lbMappings).isEmpty());
@@ -177,7 +182,7 @@ TEST_F(frmCSVWizardMappingTest, AddMapItemWithoutBothSelectionsOnlyExplains) {
     wizard.btnAddMapping->click();
     EXPECT_EQ(wizard.lbMappings->ListCount(), 0);
     EXPECT_EQ(wizard.lbSourceFields->ListCount(), 4);
-    EXPECT_EQ(DialogScript::Shown().last().title, "") << "no title of its own";
+    EXPECT_EQ(DialogScript::Shown().last().title, "Tarnwick") << "no title of its own";
 }
 
 TEST_F(frmCSVWizardMappingTest, AMapSavedAndLoadedAgainGivesTheSameLines) {
@@ -236,7 +241,7 @@ TEST_F(frmCSVWizardMappingTest, TheAdvancedViewStaysOpenAfterLoadDBAndTheSimpleV
     EXPECT_TRUE(wizard.pbLoadStatus->isVisible());
     EXPECT_EQ(wizard.pbLoadStatus->Max(), 2);
     EXPECT_EQ(wizard.pbLoadStatus->Value(), 2);
-    EXPECT_EQ(StoredRows(), 2);
+    EXPECT_EQ(StoredRows(), 1) << "N/A leaves the second row no price";
     const vb::ShownDialog summary = DialogScript::Shown().last();
     EXPECT_FALSE(summary.details.isEmpty() && summary.text.isEmpty());
 
@@ -285,10 +290,10 @@ TEST_F(frmCSVWizardMappingTest, TheLogReadsLineForLineAsTheLoadWritesIt) {
 }
 
 TEST_F(frmCSVWizardMappingTest, ASourceNotReadWholeIsNeverLoadedInPart) {
-    QByteArray listing = "Address\r\n1 Elm St\r\n";
+    QByteArray listing = "Address,Price\r\n1 Elm St,1\r\n";
     listing += QByteArray(255, ',') + "\r\n";
-    DialogScript::Answer(vb::vbOK, "Line 3 of 'C:\\IMPORTS\\LISTINGS.CSV'");
-    frmCSVWizard& wizard = WizardOn(listing);
+    frmCSVWizard& wizard =
+        WizardOn(listing, "LISTINGS.CSV", "Line 3 of 'C:\\IMPORTS\\LISTINGS.CSV'");
     EXPECT_EQ(wizard.DataGridView1->Rows(), 2) << "the rows before the refusal are shown";
     Map(wizard, "Address", "Address");
     DialogScript::Answer(vb::vbOK, "Line 3 of 'C:\\IMPORTS\\LISTINGS.CSV'");

@@ -11,6 +11,7 @@
 #include "support/SqlFile.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
+#include "import/frmOverwrite.h"
 #include "workbench/MainRecords.h"
 
 #include <QCoreApplication>

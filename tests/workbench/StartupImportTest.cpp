@@ -8,6 +8,8 @@
 
 #include "import/frmCSVWizard.h"
 #include "platform/Buttons.h"
+#include "platform/DataControl.h"
+#include "platform/Recordset.h"
 #include "platform/DialogScript.h"
 #include "platform/ListBox.h"
 #include "platform/MsgBox.h"

@@ -298,25 +298,6 @@ TEST_F(StartupTest, ClosingTheOpeningScreenEndsTheRunAtTheFirstActivation) {
     EXPECT_EQ(Setting("DIRECTORIES", "CURRLEDGERLY"), "KVT.MDB");
 }
 
-TEST_F(StartupTest, AListingFileChosenAtStartUpIsRefusedPlainlyAndTheDialogComesBack) {
-    WriteFile("IMPORTS/LISTINGS.CSV", "Address,Price\r\n1 Elm St,100000\r\n");
-    WriteFile("IMPORTS/listings.xml", "<listings/>");
-    WriteFile("IMPORTS/LISTINGS.TXT", "Address\tPrice\r\n");
-    PressGo();
-    for (const char* listing :
-         {"C:\\IMPORTS\\LISTINGS.CSV", "C:\\IMPORTS\\listings.xml", "C:\\IMPORTS\\LISTINGS.TXT"}) {
-        DialogScript::ChooseFile(listing);
-        DialogScript::Answer(vb::vbOK, "Importing listing files is not available");
-    }
-    DialogScript::CancelFile();
-    frmMain& main = Start();
-
-    EXPECT_FALSE(QFile::exists(Host("KVT/DATA/LISTINGS.mdb"))) << "no database made for it";
-    EXPECT_EQ(ReadFile("IMPORTS/LISTINGS.CSV"), "Address,Price\r\n1 Elm St,100000\r\n");
-    EXPECT_EQ(CurrLedgerly, "KVT.MDB");
-    EXPECT_EQ(main.Caption(), CaptionFor("C:\\KVT\\DATA\\KVT.MDB"));
-}
-
 // The hidden "&Blank Datafile" start: an existing file passes the overwrite prompt.
 class BlankDatafileStartTest : public StartupTest {
 protected:
