@@ -1,5 +1,8 @@
 #include "Buttons.h"
 
+#include <algorithm>
+#include <QStyle>
+
 namespace vb {
 
 CommandButton::CommandButton(QWidget* parent, const QString& name, const QString& caption)
@@ -8,6 +11,39 @@ CommandButton::CommandButton(QWidget* parent, const QString& name, const QString
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, &CommandButton::Click);
+    setCaption(caption);
+}
+
+void CommandButton::setCaption(const QString& caption) {
+    caption_ = caption;
+    FitCaption();
+}
+
+void CommandButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    FitCaption();
+}
+
+void CommandButton::FitCaption() {
+    const QFontMetrics metrics = fontMetrics();
+    // The room inside the button's frame and padding.
+    const int room = width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this) -
+                     2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int lines = std::max(1, (height() - 4) / std::max(1, metrics.lineSpacing()));
+    const auto shown = [](QString text) { return text.remove(QLatin1Char('&')); };
+    if (lines < 2 || metrics.horizontalAdvance(shown(caption_)) <= room) {
+        setText(caption_);
+        return;
+    }
+    QStringList wrapped;
+    for (const QString& word : caption_.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!wrapped.isEmpty() &&
+            metrics.horizontalAdvance(shown(wrapped.last() + QLatin1Char(' ') + word)) <= room)
+            wrapped.last() += QLatin1Char(' ') + word;
+        else
+            wrapped << word;
+    }
+    setText(wrapped.size() <= lines ? wrapped.join(QLatin1Char('\n')) : caption_);
 }
 
 CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption)

@@ -11,7 +11,8 @@
 namespace vb {
 
 // A push button takes the focus when pressed, so that the box it leaves
-// validates before the button's Click.
+// validates before the button's Click. Its Caption is the text as set; what
+// it shows may be wrapped onto more lines.
 class CommandButton : public QPushButton, public Control {
     Q_OBJECT
 public:
@@ -20,12 +21,22 @@ public:
     QString TypeName() const override { return QStringLiteral("PUSHBUTTON"); }
     QWidget* Widget() override { return this; }
 
-    QString Caption() const { return text(); }
-    void setCaption(const QString& caption) { setText(caption); }
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption);
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
 signals:
     void Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // A caption wider than the button wraps at its blanks onto the lines the
+    // button's height holds, as the platform's buttons did.
+    void FitCaption();
+
+    QString caption_;
 };
 
 // Value 0 clear, 1 ticked, 2 grey.

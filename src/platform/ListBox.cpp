@@ -75,7 +75,14 @@ void ListBox::AddItems(const QStringList& items) {
 
 void ListBox::RemoveItem(int index) {
     if (index < 0 || index >= count()) Raise(ErrNo::InvalidArgument);
+    const bool wasCurrent = index == currentRow();
     delete takeItem(index);
+    // Removing the selected item leaves none selected: Qt would select its
+    // neighbour, which the user never chose.
+    if (wasCurrent) {
+        setCurrentRow(-1);
+        clearSelection();
+    }
 }
 
 QString ListBox::List(int index) const {

@@ -78,11 +78,11 @@ protected:
 
     int StoredRows() const {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(Host("KVT/DATA/LISTINGS.mdb").toUtf8(), &db, SQLITE_OPEN_READONLY,
-                        nullptr);
+        sqlite3_open_v2(Host("KVT/DATA/LISTINGS.mdb").toUtf8(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM COMPS", -1, &statement, nullptr);
-        const int rows = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        const int rows =
+            sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
         sqlite3_finalize(statement);
         sqlite3_close(db);
         return rows;
@@ -97,6 +97,7 @@ constexpr char Listings[] = "Address,price sold,City\r\n"
 
 TEST_F(frmCSVWizardMappingTest, EveryControlStandsWhereTheWindowPutsItWithItsCaption) {
     frmCSVWizard& wizard = WizardOn(Listings);
+    wizard.show();
     const struct {
         QWidget* control;
         double left, top, width, height;
@@ -126,8 +127,12 @@ TEST_F(frmCSVWizardMappingTest, EveryControlStandsWhereTheWindowPutsItWithItsCap
         EXPECT_NEAR(vb::PixelsToTwips(at.y()), c.top, 15);
         EXPECT_NEAR(vb::PixelsToTwips(at.width()), c.width, 15);
         EXPECT_NEAR(vb::PixelsToTwips(at.height()), c.height, 15);
-        if (auto* button = qobject_cast<QAbstractButton*>(c.control)) {
-            EXPECT_EQ(button->text(), c.caption);
+        if (auto* button = qobject_cast<vb::CommandButton*>(c.control)) {
+            EXPECT_EQ(button->Caption(), c.caption);
+            // Read whole: wrapped where the button is too narrow for one line.
+            for (const QString& line : button->text().split('\n'))
+                EXPECT_LT(button->fontMetrics().horizontalAdvance(line), button->width())
+                    << line.toStdString();
         }
     }
     EXPECT_EQ(wizard.Caption(), "CSV Load Wizard");
@@ -137,7 +142,8 @@ TEST_F(frmCSVWizardMappingTest, EveryControlStandsWhereTheWindowPutsItWithItsCap
     EXPECT_EQ(wizard.dlgMaps->DialogTitle, "Load Map");
     EXPECT_EQ(wizard.dlgMaps->Filter, "Map Files (*.map)|*.map");
     EXPECT_EQ(wizard.dlgMaps->DefaultExt, "map");
-    EXPECT_EQ(wizard.dlgMaps->InitDir, "C:\\KVT\\DATA") << "the map dialog starts in the data folder";
+    EXPECT_EQ(wizard.dlgMaps->InitDir, "C:\\KVT\\DATA")
+        << "the map dialog starts in the data folder";
 }
 
 TEST_F(frmCSVWizardMappingTest, TheFieldListsAreSortedWithoutRegardToCaseAndNameEmptyHeaders) {
@@ -159,6 +165,9 @@ TEST_F(frmCSVWizardMappingTest, AMappingTakesBothNamesOutOfTheirListsAndRemoving
               (QStringList{"Address <-> Address", "price sold <-> Selling Price"}));
     EXPECT_FALSE(Items(*wizard.lbSourceFields).contains("price sold"));
     EXPECT_FALSE(Items(*wizard.lbDestFields).contains("Selling Price"));
+    // Nothing is left selected that the user did not choose.
+    EXPECT_EQ(frmCSVWizard::GetSelectedIndex(*wizard.lbSourceFields), -1);
+    EXPECT_EQ(frmCSVWizard::GetSelectedIndex(*wizard.lbDestFields), -1);
 
     Select(*wizard.lbMappings, "price sold <-> Selling Price");
     wizard.btnRemoveMapItem->click();
