@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -28,5 +29,7 @@ LoadProgress::LoadProgress(const QString& sourceFile, int rows)
 
 void LoadProgress::SetRow(int row) {
     bar_->setValue(std::min(row, std::max(rows_, 1)));
-    rowLabel_->setText(QStringLiteral("Row %1 of %2").arg(row).arg(rows_));
+    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    rowLabel_->setText(
+        QStringLiteral("Row %1 of %2").arg(grouped.toString(row), grouped.toString(rows_)));
 }

@@ -224,8 +224,8 @@ void frmCSVWizard::LoadMap(const QString& path) {
     if (lines.isEmpty())
         vb::Raise(vb::ErrNo::InvalidArgument,
                   QStringLiteral("The map file '%1' holds no mapping line (a source field, "
-                                 "\" <-> \" and a destination field); the mapping was left as it "
-                                 "was.")
+                                 "\" <-> \" and a destination field), so nothing was loaded "
+                                 "from it.")
                       .arg(path));
     lbMappings->Clear();
     lbMappings->AddItems(lines);

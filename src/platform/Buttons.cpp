@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 namespace vb {
 
@@ -26,9 +27,11 @@ void CommandButton::resizeEvent(QResizeEvent* event) {
 
 void CommandButton::FitCaption() {
     const QFontMetrics metrics = fontMetrics();
-    // The room inside the button's frame and padding.
-    const int room = width() - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this) -
-                     2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    // The room the style leaves the caption inside the button's frame.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int room =
+        style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width() - 4;
     const int lines = std::max(1, (height() - 4) / std::max(1, metrics.lineSpacing()));
     const auto shown = [](QString text) { return text.remove(QLatin1Char('&')); };
     if (lines < 2 || metrics.horizontalAdvance(shown(caption_)) <= room) {

@@ -85,13 +85,13 @@ void CommonDialog::Show(bool save) {
                 return;
             }
             const QString chosen = ToWindows(answer.fileName);
-            if (!ConfirmCreate(chosen)) continue;
+            if (!Accepts(chosen)) continue;
             FileName = chosen;
             return;
         }
     }
 
-    FileDialog dialog(DialogTitle, [this](const QString& path) { return ConfirmCreate(path); });
+    FileDialog dialog(DialogTitle, [this](const QString& path) { return Accepts(path); });
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Opening accepts a name that does not exist yet: new files are named this way.
@@ -123,10 +123,10 @@ void CommonDialog::Show(bool save) {
         FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
 }
 
-// Whether a chosen name may be taken: always, unless the caller asks about
-// names that do not exist and the user answers No.
-bool CommonDialog::ConfirmCreate(const QString& path) const {
-    if (CreatePrompt.isEmpty()) return true;
+// Whether a chosen name may be taken: a name that exists always; one that
+// does not only when its kind need not exist and the caller does not ask
+// about new files, or the user answers Yes.
+bool CommonDialog::Accepts(const QString& path) const {
     bool exists = false;
     try {
         exists = QFileInfo::exists(ToHost(path));
@@ -134,6 +134,13 @@ bool CommonDialog::ConfirmCreate(const QString& path) const {
         // a drive that is not there holds nothing
     }
     if (exists) return true;
+    const QString extension = path.section(QLatin1Char('.'), -1);
+    if (path.contains(QLatin1Char('.')) && MustExist.contains(extension, Qt::CaseInsensitive)) {
+        MsgBox(path + QStringLiteral("\r\nFile not found.\r\nCheck the file name and try again."),
+               vbOKOnly | vbExclamation, DialogTitle);
+        return false;
+    }
+    if (CreatePrompt.isEmpty()) return true;
     return MsgBox(path + QStringLiteral(" does not exist. ") + CreatePrompt,
                   vbYesNo | vbQuestion | vbDefaultButton2) == vbYes;
 }

@@ -6,6 +6,7 @@
 // case and answers a Windows-form path.
 
 #include <QString>
+#include <QStringList>
 
 namespace vb {
 
@@ -22,13 +23,17 @@ public:
     // "<path> does not exist. " followed by this question, answered Yes; No
     // (the default button) goes back to the dialog.
     QString CreatePrompt;
+    // Extensions (without the dot, in any case) of files that must exist: a
+    // name of one of them that does not exist is refused with a box
+    // "<path>" / "File not found." and the dialog comes back.
+    QStringList MustExist;
 
     void ShowOpen();
     void ShowSave();
 
 private:
     void Show(bool save);
-    bool ConfirmCreate(const QString& path) const;
+    bool Accepts(const QString& path) const;
 };
 
 } // namespace vb

@@ -231,6 +231,7 @@ QString frmMain::FindDestination() {
                         // New asks before it replaces a file and Open refuses a
                         // missing one: a new name needs no question here.
                         cdlMain.CreatePrompt.clear();
+                        cdlMain.MustExist.clear();
                         cdlMain.DialogTitle = QStringLiteral("Create a file");
                         cdlMain.Filter = QStringLiteral("Ledgerlys (*.mdb)|*.mdb");
                         cdlMain.InitDir = Folder(CurrDataDir);
@@ -291,6 +292,8 @@ void frmMain::OpenStartupLedgerly() {
     // A name that does not exist becomes a new Ledgerly: the user says so
     // first, so that Enter on the offered name makes nothing by mistake.
     cdlMain.CreatePrompt = QStringLiteral("Create a new, empty Ledgerly there?");
+    // A listing file is read, never made.
+    cdlMain.MustExist = {QStringLiteral("CSV"), QStringLiteral("TXT"), QStringLiteral("XML")};
     QString path = OpenMdbDialog(cdlMain, QStringLiteral("Open Database"), defaultPath);
     QString drive, folder, name, extension;
     ParseFileName(path, drive, folder, name, extension);

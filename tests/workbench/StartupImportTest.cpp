@@ -176,3 +176,15 @@ TEST_F(StartupImportTest, ASourceThatCannotBeReadWholeLoadsNothingAndTheDialogCo
     EXPECT_EQ(StoredRows(Destination), 0) << "not even the first row";
     EXPECT_EQ(CurrLedgerly, "KVT.MDB");
 }
+
+TEST_F(StartupImportTest, AListingFileThatDoesNotExistIsRefusedInTheDialogWithoutMakingAnything) {
+    PressGo();
+    DialogScript::ChooseFile("C:\\IMPORTS\\NONE.CSV");
+    DialogScript::Answer(vb::vbOK, "C:\\IMPORTS\\NONE.CSV\r\nFile not found.");
+    DialogScript::CancelFile();
+    Start();
+    EXPECT_FALSE(QFile::exists(Host("KVT/DATA/NONE.mdb")));
+    EXPECT_EQ(CurrLedgerly, "KVT.MDB");
+    for (const QString& box : Boxes())
+        EXPECT_FALSE(box.contains("Create a new")) << box.toStdString();
+}
