@@ -65,9 +65,21 @@ void LoadLog::Impl::AddRow(const QStringList& cells, bool written) {
     block.rowStarts.push_back(block.cells.size());
     block.written.push_back(written);
     for (const QString& cell : cells) {
-        const QByteArray utf8 = cell.toUtf8();
-        AppendLength(block.cells, utf8.size());
-        block.cells.append(utf8);
+        // Most cells are ASCII: their UTF-8 is their characters, copied straight in.
+        const bool ascii =
+            std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii) {
+            const QByteArray utf8 = cell.toUtf8();
+            AppendLength(block.cells, utf8.size());
+            block.cells.append(utf8);
+            continue;
+        }
+        AppendLength(block.cells, cell.size());
+        const qsizetype at = block.cells.size();
+        block.cells.resize(at + cell.size());
+        char* out = block.cells.data() + at;
+        for (const QChar c : cell)
+            *out++ = static_cast<char>(c.unicode());
     }
     lineCount += block.plan->LinesPerRow();
 }

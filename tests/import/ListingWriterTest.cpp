@@ -184,11 +184,12 @@ TEST_F(ListingWriterTest, EachLoadAddsItsBlockToTheLogUntilItIsCleared) {
     Load({"Street <-> Address"}); // a source without rows logs nothing
     EXPECT_EQ(log_.LineCount(), oneRow);
 
-    Source({{"Street"}, {"2 B St"}});
+    Source({{"Street"}, {QStringLiteral("2 Bäckerstraße")}});
     Load({"Street <-> Address"});
     EXPECT_EQ(log_.LineCount(), 2 * oneRow);
     EXPECT_EQ(log_.Line(oneRow + 1), "Row  1");
-    EXPECT_EQ(log_.Line(oneRow + 3), "CENTRALKEY loaded with 2 B St");
+    EXPECT_EQ(log_.Line(oneRow + 3), QStringLiteral("CENTRALKEY loaded with 2 Bäckerstraße"));
+    EXPECT_EQ(log_.Line(3), "CENTRALKEY loaded with 1 A St"); // the first load's lines stay
     EXPECT_EQ(log_.Line(2 * oneRow - 1), "Record Written");
 
     log_.Clear();
