@@ -168,6 +168,7 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
         summary.stopReason = StopReason(stage, error, request.destination);
         summary.imported = 0;
     }
+    store.FinishBlock();
     return summary;
 }
 

@@ -57,6 +57,7 @@ void LoadLog::Impl::StartBlock(std::shared_ptr<const LoadPlan> plan) {
     block.plan = std::move(plan);
     block.firstLine = lineCount;
     blocks.push_back(std::move(block));
+    loading = true;
     cachedBlock = nullptr;
 }
 
@@ -90,7 +91,14 @@ void LoadLog::Impl::MarkBlockNotWritten() {
 }
 
 void LoadLog::Impl::Clear() {
-    blocks.clear();
+    std::vector<Block> running;
+    if (loading && !blocks.empty()) {
+        Block rest;
+        rest.plan = blocks.back().plan;
+        rest.firstRow = blocks.back().firstRow + static_cast<int>(blocks.back().Rows());
+        running.push_back(std::move(rest));
+    }
+    blocks = std::move(running);
     lineCount = 0;
     cachedBlock = nullptr;
 }
@@ -128,7 +136,7 @@ QString LoadLog::Impl::Line(qsizetype index) const {
     const qsizetype row = (index - block.firstLine) / perRow;
     qsizetype line = (index - block.firstLine) % perRow;
 
-    if (line == 1) return QStringLiteral("Row  %1").arg(row + 1);
+    if (line == 1) return QStringLiteral("Row  %1").arg(block.firstRow + row);
     if (line < 3) return {};
     if (cachedBlock != &block || cachedRow != row) {
         cachedCells = CellsOf(block, row);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <sqlite3.h>
 
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -56,7 +57,10 @@ protected:
         request.destination = destination;
         request.sourceFileDate = QDate(2009, 4, 15);
         rowsSeen_.clear();
-        return listing::WriteListings(request, log_, [this](int row) { rowsSeen_ << row; });
+        return listing::WriteListings(request, log_, [this](int row) {
+            rowsSeen_ << row;
+            if (duringRow_) duringRow_(row);
+        });
     }
 
     // The stored listings in the order written, their columns joined by "|".
@@ -95,6 +99,7 @@ protected:
     listing::MasterFields fields_;
     listing::LoadLog log_;
     QList<int> rowsSeen_;
+    std::function<void(int row)> duringRow_; // what the window does while it pumps events
 };
 
 QStringList Reasons(const LoadSummary& summary) {
@@ -194,6 +199,16 @@ TEST_F(ListingWriterTest, EachLoadAddsItsBlockToTheLogUntilItIsCleared) {
 
     log_.Clear();
     EXPECT_EQ(log_.LineCount(), 0);
+
+    // "Clear" pressed while a load runs: the load goes on logging from its next row.
+    Source({{"Street"}, {"3 C St"}, {"4 D St"}, {"5 E St"}});
+    duringRow_ = [this](int row) {
+        if (row == 3) log_.Clear();
+    };
+    Load({"Street <-> Address"});
+    EXPECT_EQ(log_.LineCount(), oneRow);
+    EXPECT_EQ(log_.Line(1), "Row  3");
+    EXPECT_EQ(log_.Line(3), "CENTRALKEY loaded with 5 E St");
 }
 
 // ---- Values ----
@@ -416,7 +431,7 @@ TEST_F(ListingWriterTest, ADestinationThatFillsUpStopsTheLoadAndKeepsNothing) {
     EXPECT_EQ(LogLines().count("Record NOT Written"), summary.stopRow);
 }
 
-TEST_F(ListingWriterTest, ALockedOrMissingDestinationStopsTheLoadBeforeAnyRow) {
+TEST_F(ListingWriterTest, ADestinationThatIsLockedMissingNotADatabaseOrReadOnlyStopsTheLoad) {
     Source({{"Street"}, {"1 A St"}, {"2 B St"}});
 
     sqlite3* other = nullptr;
@@ -436,11 +451,27 @@ TEST_F(ListingWriterTest, ALockedOrMissingDestinationStopsTheLoadBeforeAnyRow) {
         << locked.stopReason.toStdString();
     EXPECT_EQ(Stored("CENTRALKEY"), QStringList());
 
-    const LoadSummary missing = Load({"Street <-> Address"}, "C:\\KVT\\DATA\\GONE.MDB");
-    ASSERT_TRUE(missing.stopped);
-    EXPECT_EQ(missing.stopRow, 0);
-    EXPECT_EQ(missing.stopReason,
-              "'C:\\KVT\\DATA\\GONE.MDB' could not be opened: the file does not exist.");
+    WriteFile("KVT/DATA/TEXT.MDB", "not a database at all\r\n");
+    QFile::copy(Host("KVT/DATA/NEW.MDB"), Host("KVT/DATA/READONLY.MDB"));
+    QFile::setPermissions(Host("KVT/DATA/READONLY.MDB"), QFileDevice::ReadOwner);
+    const struct {
+        const char* destination;
+        int stopRow;
+        const char* reason;
+    } cases[] = {
+        {"C:\\KVT\\DATA\\GONE.MDB", 0,
+         "'C:\\KVT\\DATA\\GONE.MDB' could not be opened: the file does not exist."},
+        {"C:\\KVT\\DATA\\TEXT.MDB", 0,
+         "'C:\\KVT\\DATA\\TEXT.MDB' could not be opened: it is not a Ledgerly, or it is damaged."},
+        {"C:\\KVT\\DATA\\READONLY.MDB", 1, // opened read-only: the first write stops it
+         "'C:\\KVT\\DATA\\READONLY.MDB' could not be written: it is read-only."},
+    };
+    for (const auto& c : cases) {
+        const LoadSummary failed = Load({"Street <-> Address"}, c.destination);
+        EXPECT_TRUE(failed.stopped) << c.destination;
+        EXPECT_EQ(failed.stopRow, c.stopRow) << c.destination;
+        EXPECT_EQ(failed.stopReason, QString::fromUtf8(c.reason));
+    }
 }
 
 // ---- What the user reads ----
