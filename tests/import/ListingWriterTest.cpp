@@ -16,6 +16,11 @@
 #include <functional>
 #include <initializer_list>
 
+// Texts in failures as texts.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 using listing::LoadSummary;
