@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <utility>
 #include <vector>
 
@@ -49,17 +51,32 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(int style) {
     }
 }
 
-} // namespace
+// Lines of the details part in sight at once: Qt's own area shows about six.
+constexpr int DetailLines = 16;
+// Characters of a details line before it wraps.
+constexpr int DetailWidth = 72;
 
-int MsgBox(const QString& prompt, int buttons, const QString& title) {
+// One box, with or without a details part.
+int ShowBox(const QString& prompt, const QString& details, int buttons, const QString& title) {
     const QString caption = title.isEmpty() ? App::Title() : title;
     if (DialogScript::Active())
-        return DialogScript::Next({DialogKind::MessageBox, prompt, caption, buttons, {}}).button;
+        return DialogScript::Next({DialogKind::MessageBox, prompt, caption, buttons, details})
+            .button;
 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setIcon(IconOf(buttons));
+    if (!details.isEmpty()) {
+        box.setDetailedText(QString(details).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        // Room to read a long list; it scrolls beyond that.
+        if (auto* area = box.findChild<QTextEdit*>()) {
+            const int margins =
+                area->frameWidth() * 2 + static_cast<int>(area->document()->documentMargin() * 2);
+            area->setFixedHeight(area->fontMetrics().lineSpacing() * DetailLines + margins);
+            area->setMinimumWidth(area->fontMetrics().averageCharWidth() * DetailWidth + margins);
+        }
+    }
 
     const auto choices = ButtonsOf(buttons);
     std::vector<std::pair<QAbstractButton*, int>> added;
@@ -80,6 +97,17 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     for (const auto& [button, answer] : added)
         if (box.clickedButton() == button) return answer;
     return choices.back().second;
+}
+
+} // namespace
+
+int MsgBox(const QString& prompt, int buttons, const QString& title) {
+    return ShowBox(prompt, {}, buttons, title);
+}
+
+int MsgBoxDetails(const QString& prompt, const QString& details, int buttons,
+                  const QString& title) {
+    return ShowBox(prompt, details, buttons, title);
 }
 
 } // namespace vb

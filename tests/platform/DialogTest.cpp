@@ -16,7 +16,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <utility>
 
@@ -39,6 +41,32 @@ TEST_F(DialogTest, AMessageBoxTakesTheScriptedAnswerAndIsRecorded) {
     EXPECT_EQ(shown[0].style, vb::vbYesNo);
     EXPECT_EQ(shown[1].title, "Custom");
     EXPECT_EQ(shown[1].style, vb::vbOKOnly | vb::vbExclamation);
+}
+
+TEST_F(DialogTest, ABoxWithDetailsIsScriptedLikeAnyAndItsDetailsAreRecorded) {
+    DialogScript::Answer(vb::vbOK, "3 rows were not imported");
+    EXPECT_EQ(vb::MsgBoxDetails("3 rows were not imported.", "Row 2: why\r\nRow 5: why",
+                                vb::vbOKOnly | vb::vbInformation, "Import"),
+              vb::vbOK);
+    const auto shown = DialogScript::Shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].kind, vb::DialogKind::MessageBox);
+    EXPECT_EQ(shown[0].text, "3 rows were not imported.");
+    EXPECT_EQ(shown[0].details, "Row 2: why\r\nRow 5: why");
+    EXPECT_EQ(shown[0].title, "Import");
+    EXPECT_EQ(shown[0].style, vb::vbOKOnly | vb::vbInformation);
+
+    // The expected text is looked for in the prompt, not in the details.
+    QString reported;
+    DialogScript::Stop();
+    DialogScript::Start([&](const QString& what) { reported = what; });
+    DialogScript::Answer(vb::vbOK, "Row 2");
+    EXPECT_THROW(vb::MsgBoxDetails("3 rows were not imported.", "Row 2: why"),
+                 vb::UnexpectedDialog);
+    EXPECT_TRUE(reported.contains("expected a box saying \"Row 2\"")) << reported.toStdString();
+    DialogScript::Stop();
+    DialogScript::Start(
+        [](const QString& what) { ADD_FAILURE() << "Dialog script: " << what.toStdString(); });
 }
 
 TEST_F(DialogTest, AnEscapedErrorIsShownAndTheProgramGoesOn) {
@@ -213,4 +241,42 @@ TEST_F(DialogTest, TheRealDialogAsksBeforeANameThatDoesNotExistAndEnterOnTheQues
     }
     EXPECT_EQ(dialog.FileName, "C:\\KVT\\DATA\\NEW.MDB");
     EXPECT_FALSE(QFile::exists(Host("KVT/DATA/NEW.MDB"))) << "the dialog only names the file";
+}
+
+TEST_F(DialogTest, TheRealBoxWithDetailsShowsAListThatScrollsAndEscapeAnswersOk) {
+    QStringList refused;
+    for (int row = 1; row <= 5000; ++row)
+        refused << QStringLiteral("Row %1 (%1 ELM ST): 'abc' in SALEDATE is not a date").arg(row);
+    QString title, detailed;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int linesInSight = 0, scrollRange = 0;
+    int answer = 0;
+    {
+        RealDialogs user({[&](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            ASSERT_NE(box, nullptr) << "expected the box";
+            title = box->windowTitle();
+            icon = box->icon();
+            detailed = box->detailedText();
+            // The user opens the details part.
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::ActionRole) button->click();
+            auto* area = box->findChild<QTextEdit*>();
+            ASSERT_NE(area, nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(area->isVisible());
+            linesInSight = area->viewport()->height() / area->fontMetrics().lineSpacing();
+            scrollRange = area->verticalScrollBar()->maximum();
+            QTest::keyClick(box, Qt::Key_Escape);
+        }});
+        answer = vb::MsgBoxDetails("5000 rows were not imported.", refused.join("\r\n"),
+                                   vb::vbOKOnly | vb::vbExclamation, "Import");
+        EXPECT_TRUE(user.AllTaken());
+    }
+    EXPECT_EQ(answer, vb::vbOK);
+    EXPECT_EQ(title, "Import");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(detailed, refused.join("\n"));
+    EXPECT_GE(linesInSight, 12) << "room to read more than Qt's few lines";
+    EXPECT_GT(scrollRange, 0) << "the rest of the list is reached by scrolling";
 }

@@ -8,48 +8,19 @@
 #include "platform/Twips.h"
 #include "platform/VbError.h"
 #include "support/ErrorOf.h"
+#include "support/ModelChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
 using tarnwick::test::ErrorOf;
+using tarnwick::test::ModelChecks;
 
 namespace {
-
-// Fails the test on every complaint Qt's model tester makes about the model.
-class ModelChecks {
-public:
-    explicit ModelChecks(QAbstractItemModel* model) {
-        complaints_.clear();
-        previous_ = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (context.category && QLatin1String(context.category) == "qt.modeltest")
-                    complaints_ << message;
-                else if (previous_)
-                    previous_(type, context, message);
-            });
-        tester_ = std::make_unique<QAbstractItemModelTester>(
-            model, QAbstractItemModelTester::FailureReportingMode::Warning);
-    }
-    ~ModelChecks() {
-        tester_.reset();
-        qInstallMessageHandler(previous_);
-        for (const QString& complaint : complaints_)
-            ADD_FAILURE() << complaint.toStdString();
-    }
-    ModelChecks(const ModelChecks&) = delete;
-    ModelChecks& operator=(const ModelChecks&) = delete;
-
-private:
-    static inline QStringList complaints_;
-    static inline QtMessageHandler previous_ = nullptr;
-    std::unique_ptr<QAbstractItemModelTester> tester_;
-};
 
 class FlexGridTest : public ::testing::Test {
 protected:
