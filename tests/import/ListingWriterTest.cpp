@@ -5,6 +5,7 @@
 
 #include "import/ListingWriter.h"
 #include "platform/Database.h"
+#include "platform/LineListBox.h"
 #include "platform/TextGrid.h"
 #include "support/TestDrive.h"
 
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 // Texts in failures as texts.
 static void PrintTo(const QString& text, std::ostream* out) {
@@ -214,6 +216,30 @@ TEST_F(ListingWriterTest, EachLoadAddsItsBlockToTheLogUntilItIsCleared) {
     EXPECT_EQ(log_.LineCount(), oneRow);
     EXPECT_EQ(log_.Line(1), "Row  3");
     EXPECT_EQ(log_.Line(3), "CENTRALKEY loaded with 5 E St");
+}
+
+TEST_F(ListingWriterTest, AListShowsTheLogAsItGrows) {
+    auto log = std::make_shared<listing::LoadLog>();
+    vb::LineListBox box(nullptr, QStringLiteral("ListBox1"));
+    box.AddItem(QStringLiteral("before"));
+    box.AddLines(log);
+    Source({{"Street"}, {"1 A St"}, {"2 B St"}});
+    listing::ApplyMappings({"Street <-> Address"}, fields_);
+    listing::LoadRequest request;
+    request.grid = &grid_;
+    request.fields = &fields_;
+    request.mappingLines = {"Street <-> Address"};
+    request.destination = Destination;
+    QList<qsizetype> shown;
+    listing::WriteListings(request, *log, [&](int) {
+        box.Refresh();
+        shown << box.ListCount();
+    });
+    box.Refresh();
+    EXPECT_EQ(shown, QList<qsizetype>({1, 1 + log->LineCount() / 2}));
+    EXPECT_EQ(box.ListCount(), 1 + log->LineCount());
+    EXPECT_EQ(box.List(2), "Row  1");
+    EXPECT_EQ(box.List(box.ListCount() - 1), "Record Written");
 }
 
 // ---- Values ----
