@@ -4,65 +4,79 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace listing {
 
 namespace {
 
-bool AllDigits(QStringView text) {
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool AllDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(), IsDigit);
 }
 
 // Eight digits as MMDDYYYY or six as MMDDYY, with the separators put in;
 // only when that names a day of the calendar. Any other value is left to the
 // ordinary date reading, which refuses what it cannot read.
-QString DateText(QStringView value) {
+QString DateText(const QString& value) {
     if ((value.size() == 8 || value.size() == 6) && AllDigits(value)) {
         QString rewritten;
-        rewritten.append(value.mid(0, 2)).append(QLatin1Char('/'));
-        rewritten.append(value.mid(2, 2)).append(QLatin1Char('/')).append(value.mid(4));
+        rewritten.reserve(value.size() + 2);
+        rewritten.append(QStringView(value).mid(0, 2)).append(QLatin1Char('/'));
+        rewritten.append(QStringView(value).mid(2, 2)).append(QLatin1Char('/'));
+        rewritten.append(QStringView(value).mid(4));
         vb::Date day;
         if (vb::TryParseDate(rewritten, day)) return rewritten;
     }
-    return value.toString();
+    return value;
 }
 
-QString TwoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+// A number written with `digits` digits (leading zeros) into a text being built.
+void AppendDigits(QChar*& at, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+        at[i] = QLatin1Char(static_cast<char>('0' + value % 10));
+        value /= 10;
+    }
+    at += digits;
 }
 
 } // namespace
 
 QString KeepDigits(const QString& text) {
+    const auto keeps = [](QChar c) { return IsDigit(c) || c == QLatin1Char('.'); };
+    if (std::all_of(text.begin(), text.end(), keeps)) return text;
     QString kept;
     kept.reserve(text.size());
     for (const QChar c : text)
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.')) kept += c;
+        if (keeps(c)) kept += c;
     return kept;
 }
 
-QStringView TrimBlanks(QStringView text) {
+QString TrimBlanks(const QString& text) {
     qsizetype start = 0;
     qsizetype end = text.size();
     while (start < end && text[start] == QLatin1Char(' '))
         ++start;
     while (end > start && text[end - 1] == QLatin1Char(' '))
         --end;
-    return text.mid(start, end - start);
+    // Most cells have no blanks around them and are shared, not copied.
+    return start == 0 && end == text.size() ? text : text.mid(start, end - start);
 }
 
-QString StoredText(QStringView cell, FieldType type) {
-    const QStringView value = TrimBlanks(cell);
+QString StoredText(const QString& cell, FieldType type) {
+    const QString value = TrimBlanks(cell);
     switch (type) {
     case FieldType::Text:
-        return value.toString();
+        return value;
     case FieldType::Date:
         return value.isEmpty() ? QString(EmptyDateText) : DateText(value);
     case FieldType::Number:
-        return value.isEmpty() ? QStringLiteral("0") : KeepDigits(value.toString());
+        return value.isEmpty() ? QStringLiteral("0") : KeepDigits(value);
     }
-    return value.toString();
+    return value;
 }
 
 bool IsDateSet(const QString& value) {
@@ -101,8 +115,14 @@ QString ListedOnDate(const QString& days, const QString& saleDate, const vb::Dat
     const double serial = from.DateOnly().Serial() - LeadingNumber(days);
     if (!(serial >= -657434 && serial < 2958466)) return {};
     const QDate day = vb::Date::FromSerial(serial).ToQDate();
-    return TwoDigits(day.month()) + QLatin1Char('/') + TwoDigits(day.day()) + QLatin1Char('/') +
-           QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0'));
+    QString text(10, Qt::Uninitialized);
+    QChar* at = text.data();
+    AppendDigits(at, day.month(), 2);
+    *at++ = QLatin1Char('/');
+    AppendDigits(at, day.day(), 2);
+    *at++ = QLatin1Char('/');
+    AppendDigits(at, day.year(), 4);
+    return text;
 }
 
 } // namespace listing

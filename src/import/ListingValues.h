@@ -19,10 +19,10 @@ inline constexpr QLatin1String EmptyDateText("1/1/1900");
 inline constexpr QLatin1String EmptyDateTimeText("1/1/1900 00:00:00");
 
 // The text without the blanks at either end (tabs and other spaces stay).
-QStringView TrimBlanks(QStringView text);
+QString TrimBlanks(const QString& text);
 
 // The value a cell gives a field of that type.
-QString StoredText(QStringView cell, FieldType type);
+QString StoredText(const QString& cell, FieldType type);
 
 // A sale or contract date value counts as set unless it is "" or "1/1/1900".
 bool IsDateSet(const QString& value);

@@ -67,23 +67,13 @@ QString StopReason(Stage stage, const vb::VbError& error, const QString& destina
     return why;
 }
 
-// Why a row is refused before the table is asked, or an empty text when it may be written.
-QString RefusalBeforeWriting(const LoadPlan& plan, const QStringList& values, bool noMapping) {
+// Why no row of the load can be written, or an empty text.
+QString RefusalOfEveryRow(const LoadPlan& plan, bool noMapping) {
     if (noMapping) return QStringLiteral("no field is mapped");
     if (plan.keyEntry < 0) return QStringLiteral("no field is mapped to \"Address\"");
     if (plan.listedOnTwice)
         return QStringLiteral("\"Original Listing Date\" and \"Days On Market\" are both mapped, "
                               "and each gives the original listing date");
-    // The key's own column comes right before its ADDRESS copy.
-    for (qsizetype i = 0; i < plan.columns.size(); ++i)
-        if (plan.columns[i].from == LoadPlan::From::Entry && plan.columns[i].entry == plan.keyEntry)
-            return values[i].isEmpty() ? QStringLiteral("it has no address") : QString();
-    return {};
-}
-
-QString KeyValue(const LoadPlan& plan, const QStringList& values) {
-    for (qsizetype i = 0; i < plan.columns.size(); ++i)
-        if (plan.columns[i].from == LoadPlan::From::Address) return values[i];
     return {};
 }
 
@@ -118,10 +108,11 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
         connection.Open(ConnectionString(request.destination));
         stage = Stage::Writing;
         connection.BeginTrans();
-        const bool insertable = !summary.noMapping && plan->keyEntry >= 0;
+        const QString everyRow = RefusalOfEveryRow(*plan, summary.noMapping);
         const std::unique_ptr<vb::PreparedInsert> insert =
-            insertable ? connection.PrepareInsert(QStringLiteral("COMPS"), plan->columnNames)
-                       : nullptr;
+            everyRow.isEmpty()
+                ? connection.PrepareInsert(QStringLiteral("COMPS"), plan->columnNames)
+                : nullptr;
 
         QStringList cells;
         QList<vb::Variant> parameters;
@@ -131,8 +122,12 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
             for (const LoadPlan::Entry& entry : plan->entries)
                 cells << grid.Text(row, entry.gridColumn);
             const QStringList values = RowValues(*plan, cells);
+            const QString address = plan->keyColumn >= 0 ? values[plan->keyColumn] : QString();
 
-            QString refusal = RefusalBeforeWriting(*plan, values, summary.noMapping);
+            // The table's template takes an empty key; a listing without an address is no listing.
+            QString refusal = !insert             ? everyRow
+                              : address.isEmpty() ? QStringLiteral("it has no address")
+                                                  : QString();
             bool written = false;
             if (refusal.isEmpty()) {
                 parameters.clear();
@@ -149,7 +144,7 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
             if (written)
                 ++summary.imported;
             else
-                summary.refused.append({row, KeyValue(*plan, values), refusal});
+                summary.refused.append({row, address, refusal});
         }
         row = 0;
         stage = Stage::Storing;
@@ -168,6 +163,7 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
         summary.stopReason = StopReason(stage, error, request.destination);
         summary.imported = 0;
     }
+    store.FinishBlock();
     return summary;
 }
 

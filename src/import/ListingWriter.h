@@ -46,7 +46,9 @@ public:
 
     qsizetype LineCount() const override;
     QString Line(qsizetype index) const override;
-    // Every load's lines go ("Clear").
+    // Every load's lines go; a load still running goes on from its next row.
+    // The log only grows while a list shows it: clear that list's lines
+    // instead (it lets go of the log).
     void Clear();
     // The bytes the log keeps, for measuring.
     qsizetype MemoryBytes() const;

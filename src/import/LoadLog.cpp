@@ -57,6 +57,7 @@ void LoadLog::Impl::StartBlock(std::shared_ptr<const LoadPlan> plan) {
     block.plan = std::move(plan);
     block.firstLine = lineCount;
     blocks.push_back(std::move(block));
+    loading = true;
     cachedBlock = nullptr;
 }
 
@@ -65,9 +66,21 @@ void LoadLog::Impl::AddRow(const QStringList& cells, bool written) {
     block.rowStarts.push_back(block.cells.size());
     block.written.push_back(written);
     for (const QString& cell : cells) {
-        const QByteArray utf8 = cell.toUtf8();
-        AppendLength(block.cells, utf8.size());
-        block.cells.append(utf8);
+        // Most cells are ASCII: their UTF-8 is their characters, copied straight in.
+        const bool ascii =
+            std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii) {
+            const QByteArray utf8 = cell.toUtf8();
+            AppendLength(block.cells, utf8.size());
+            block.cells.append(utf8);
+            continue;
+        }
+        AppendLength(block.cells, cell.size());
+        const qsizetype at = block.cells.size();
+        block.cells.resize(at + cell.size());
+        char* out = block.cells.data() + at;
+        for (const QChar c : cell)
+            *out++ = static_cast<char>(c.unicode());
     }
     lineCount += block.plan->LinesPerRow();
 }
@@ -78,7 +91,14 @@ void LoadLog::Impl::MarkBlockNotWritten() {
 }
 
 void LoadLog::Impl::Clear() {
-    blocks.clear();
+    std::vector<Block> running;
+    if (loading && !blocks.empty()) {
+        Block rest;
+        rest.plan = blocks.back().plan;
+        rest.firstRow = blocks.back().firstRow + static_cast<int>(blocks.back().Rows());
+        running.push_back(std::move(rest));
+    }
+    blocks = std::move(running);
     lineCount = 0;
     cachedBlock = nullptr;
 }
@@ -116,7 +136,7 @@ QString LoadLog::Impl::Line(qsizetype index) const {
     const qsizetype row = (index - block.firstLine) / perRow;
     qsizetype line = (index - block.firstLine) % perRow;
 
-    if (line == 1) return QStringLiteral("Row  %1").arg(row + 1);
+    if (line == 1) return QStringLiteral("Row  %1").arg(block.firstRow + row);
     if (line < 3) return {};
     if (cachedBlock != &block || cachedRow != row) {
         cachedCells = CellsOf(block, row);

@@ -18,6 +18,7 @@ struct LoadLog::Impl {
     struct Block {
         std::shared_ptr<const LoadPlan> plan;
         qsizetype firstLine = 0; // the block's first line in the whole log
+        int firstRow = 1;        // the grid row of the block's first row
         QByteArray cells;        // each cell: its length in bytes (7 bits a byte), then its bytes
         std::vector<qsizetype> rowStarts;
         std::vector<bool> written;
@@ -30,6 +31,10 @@ struct LoadLog::Impl {
     void AddRow(const QStringList& cells, bool written);
     // Every row of the current block becomes "Record NOT Written" (the load was rolled back).
     void MarkBlockNotWritten();
+    // The load is over: a Clear from now on empties the whole log.
+    void FinishBlock() { loading = false; }
+    // Every line goes. A load still running (the log may be cleared while it
+    // pumps events) goes on in a new block from its next row.
     void Clear();
 
     qsizetype LineCount() const { return lineCount; }
@@ -41,6 +46,7 @@ private:
 
     std::vector<Block> blocks;
     qsizetype lineCount = 0;
+    bool loading = false;
 
     // The row whose lines were made last: a list shows a row's lines together.
     mutable const Block* cachedBlock = nullptr;

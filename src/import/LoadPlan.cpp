@@ -37,6 +37,7 @@ LoadPlan MakeLoadPlan(const QStringList& header, const MasterFields& fields,
         plan.columns.append({field.field, field.type, LoadPlan::From::Entry, entry});
         if (field.field == Key) {
             plan.keyEntry = entry;
+            plan.keyColumn = static_cast<int>(plan.columns.size()) - 1;
             plan.columns.append(
                 {QStringLiteral("ADDRESS"), FieldType::Text, LoadPlan::From::Address, entry});
         } else if (field.field == DaysOnMarket) {

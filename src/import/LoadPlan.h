@@ -37,7 +37,8 @@ struct LoadPlan {
     QList<Entry> entries; // in grid column order
     QList<Column> columns;
     QStringList columnNames;
-    int keyEntry = -1; // the entry of the key (Address); -1 when it is not mapped
+    int keyEntry = -1;  // the entry of the key (Address); -1 when it is not mapped
+    int keyColumn = -1; // the key's own column
     int saleEntry = -1;
     int contractEntry = -1;
     // "Original Listing Date" and "Days On Market" both give ORIGLISTDATE:

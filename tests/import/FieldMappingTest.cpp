@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+// Texts in failures as texts.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 using listing::FieldType;

@@ -5,6 +5,7 @@
 
 #include "import/ListingWriter.h"
 #include "platform/Database.h"
+#include "platform/LineListBox.h"
 #include "platform/TextGrid.h"
 #include "support/TestDrive.h"
 
@@ -13,7 +14,14 @@
 #include <QFile>
 #include <sqlite3.h>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
+
+// Texts in failures as texts.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -56,7 +64,10 @@ protected:
         request.destination = destination;
         request.sourceFileDate = QDate(2009, 4, 15);
         rowsSeen_.clear();
-        return listing::WriteListings(request, log_, [this](int row) { rowsSeen_ << row; });
+        return listing::WriteListings(request, log_, [this](int row) {
+            rowsSeen_ << row;
+            if (duringRow_) duringRow_(row);
+        });
     }
 
     // The stored listings in the order written, their columns joined by "|".
@@ -95,6 +106,7 @@ protected:
     listing::MasterFields fields_;
     listing::LoadLog log_;
     QList<int> rowsSeen_;
+    std::function<void(int row)> duringRow_; // what the window does while it pumps events
 };
 
 QStringList Reasons(const LoadSummary& summary) {
@@ -184,15 +196,50 @@ TEST_F(ListingWriterTest, EachLoadAddsItsBlockToTheLogUntilItIsCleared) {
     Load({"Street <-> Address"}); // a source without rows logs nothing
     EXPECT_EQ(log_.LineCount(), oneRow);
 
-    Source({{"Street"}, {"2 B St"}});
+    Source({{"Street"}, {QStringLiteral("2 Bäckerstraße")}});
     Load({"Street <-> Address"});
     EXPECT_EQ(log_.LineCount(), 2 * oneRow);
     EXPECT_EQ(log_.Line(oneRow + 1), "Row  1");
-    EXPECT_EQ(log_.Line(oneRow + 3), "CENTRALKEY loaded with 2 B St");
+    EXPECT_EQ(log_.Line(oneRow + 3), QStringLiteral("CENTRALKEY loaded with 2 Bäckerstraße"));
+    EXPECT_EQ(log_.Line(3), "CENTRALKEY loaded with 1 A St"); // the first load's lines stay
     EXPECT_EQ(log_.Line(2 * oneRow - 1), "Record Written");
 
     log_.Clear();
     EXPECT_EQ(log_.LineCount(), 0);
+
+    // "Clear" pressed while a load runs: the load goes on logging from its next row.
+    Source({{"Street"}, {"3 C St"}, {"4 D St"}, {"5 E St"}});
+    duringRow_ = [this](int row) {
+        if (row == 3) log_.Clear();
+    };
+    Load({"Street <-> Address"});
+    EXPECT_EQ(log_.LineCount(), oneRow);
+    EXPECT_EQ(log_.Line(1), "Row  3");
+    EXPECT_EQ(log_.Line(3), "CENTRALKEY loaded with 5 E St");
+}
+
+TEST_F(ListingWriterTest, AListShowsTheLogAsItGrows) {
+    auto log = std::make_shared<listing::LoadLog>();
+    vb::LineListBox box(nullptr, QStringLiteral("ListBox1"));
+    box.AddItem(QStringLiteral("before"));
+    box.AddLines(log);
+    Source({{"Street"}, {"1 A St"}, {"2 B St"}});
+    listing::ApplyMappings({"Street <-> Address"}, fields_);
+    listing::LoadRequest request;
+    request.grid = &grid_;
+    request.fields = &fields_;
+    request.mappingLines = {"Street <-> Address"};
+    request.destination = Destination;
+    QList<qsizetype> shown;
+    listing::WriteListings(request, *log, [&](int) {
+        box.Refresh();
+        shown << box.ListCount();
+    });
+    box.Refresh();
+    EXPECT_EQ(shown, QList<qsizetype>({1, 1 + log->LineCount() / 2}));
+    EXPECT_EQ(box.ListCount(), 1 + log->LineCount());
+    EXPECT_EQ(box.List(2), "Row  1");
+    EXPECT_EQ(box.List(box.ListCount() - 1), "Record Written");
 }
 
 // ---- Values ----
@@ -415,7 +462,7 @@ TEST_F(ListingWriterTest, ADestinationThatFillsUpStopsTheLoadAndKeepsNothing) {
     EXPECT_EQ(LogLines().count("Record NOT Written"), summary.stopRow);
 }
 
-TEST_F(ListingWriterTest, ALockedOrMissingDestinationStopsTheLoadBeforeAnyRow) {
+TEST_F(ListingWriterTest, ADestinationThatIsLockedMissingNotADatabaseOrReadOnlyStopsTheLoad) {
     Source({{"Street"}, {"1 A St"}, {"2 B St"}});
 
     sqlite3* other = nullptr;
@@ -435,11 +482,27 @@ TEST_F(ListingWriterTest, ALockedOrMissingDestinationStopsTheLoadBeforeAnyRow) {
         << locked.stopReason.toStdString();
     EXPECT_EQ(Stored("CENTRALKEY"), QStringList());
 
-    const LoadSummary missing = Load({"Street <-> Address"}, "C:\\KVT\\DATA\\GONE.MDB");
-    ASSERT_TRUE(missing.stopped);
-    EXPECT_EQ(missing.stopRow, 0);
-    EXPECT_EQ(missing.stopReason,
-              "'C:\\KVT\\DATA\\GONE.MDB' could not be opened: the file does not exist.");
+    WriteFile("KVT/DATA/TEXT.MDB", "not a database at all\r\n");
+    QFile::copy(Host("KVT/DATA/NEW.MDB"), Host("KVT/DATA/READONLY.MDB"));
+    QFile::setPermissions(Host("KVT/DATA/READONLY.MDB"), QFileDevice::ReadOwner);
+    const struct {
+        const char* destination;
+        int stopRow;
+        const char* reason;
+    } cases[] = {
+        {"C:\\KVT\\DATA\\GONE.MDB", 0,
+         "'C:\\KVT\\DATA\\GONE.MDB' could not be opened: the file does not exist."},
+        {"C:\\KVT\\DATA\\TEXT.MDB", 0,
+         "'C:\\KVT\\DATA\\TEXT.MDB' could not be opened: it is not a Ledgerly, or it is damaged."},
+        {"C:\\KVT\\DATA\\READONLY.MDB", 1, // opened read-only: the first write stops it
+         "'C:\\KVT\\DATA\\READONLY.MDB' could not be written: it is read-only."},
+    };
+    for (const auto& c : cases) {
+        const LoadSummary failed = Load({"Street <-> Address"}, c.destination);
+        EXPECT_TRUE(failed.stopped) << c.destination;
+        EXPECT_EQ(failed.stopRow, c.stopRow) << c.destination;
+        EXPECT_EQ(failed.stopReason, QString::fromUtf8(c.reason));
+    }
 }
 
 // ---- What the user reads ----

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+// Texts in failures as texts.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 class MapFileTest : public tarnwick::test::DriveTest {};
@@ -16,8 +21,8 @@ TEST_F(MapFileTest, LinesAreWrittenInListOrderInWindows1252WithCrLfAndReadBack) 
                                "Street <-> Address"};
     listing::WriteMapFile("C:\\MLS.MAP", lines);
     EXPECT_EQ(ReadFile("MLS.MAP"), QByteArray("Cit\xE9 <-> City\r\n"
-                                                   "Price Sold <-> Selling Price\r\n"
-                                                   "Street <-> Address\r\n"));
+                                              "Price Sold <-> Selling Price\r\n"
+                                              "Street <-> Address\r\n"));
     EXPECT_EQ(listing::ReadMapFile("C:\\MLS.MAP"), lines);
 }
 
@@ -30,12 +35,12 @@ TEST_F(MapFileTest, ANameWindows1252CannotHoldIsWrittenAsUtf8BehindAByteOrderMar
 
 TEST_F(MapFileTest, OneOuterQuoteEachSideGoesAndLinesWithoutAnArrowAreLeftOut) {
     WriteFile("OLD.MAP", "\"Price Sold <-> Selling Price\"\r\n"
-                              "\r\n"
-                              "\"\"Street <-> Address\"\"\r\n"
-                              "a note, not a mapping\r\n"
-                              "\"\"\r\n"
-                              " Sq Ft <-> Zip \r\n"
-                              "List Date <-> Contract Date"); // no line end at the end
+                         "\r\n"
+                         "\"\"Street <-> Address\"\"\r\n"
+                         "a note, not a mapping\r\n"
+                         "\"\"\r\n"
+                         " Sq Ft <-> Zip \r\n"
+                         "List Date <-> Contract Date"); // no line end at the end
     EXPECT_EQ(listing::ReadMapFile("C:\\OLD.MAP"),
               QStringList({"Price Sold <-> Selling Price", "\"Street <-> Address\"",
                            " Sq Ft <-> Zip ", "List Date <-> Contract Date"}));
