@@ -146,6 +146,8 @@ void frmCSVWizard::ConnectEvents() {
 }
 
 void frmCSVWizard::Form_Activate() {
+    // The grid a load is writing stays as it is until the load ends.
+    if (loading_) return;
     dlgMaps->InitDir = DataFolder;
     InitDataGrid();
     ClearMasterMatrix();

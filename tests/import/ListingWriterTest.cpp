@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 #include "platform/LineListBox.h"
 #include "platform/TextGrid.h"
+#include "support/PageLimit.h"
 #include "support/TestDrive.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 static void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+
+using tarnwick::test::PageLimit;
 
 namespace {
 
@@ -419,20 +422,6 @@ TEST_F(ListingWriterTest, OriginalListingDateAndDaysOnMarketTogetherNameAColumnT
 }
 
 // ---- A destination that fails ----
-
-// Every connection opened while it lives may hold the database to its present size.
-class PageLimit {
-public:
-    PageLimit() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Limit)); }
-    ~PageLimit() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Limit)); }
-
-private:
-    static int Limit(sqlite3* db, const char**, const sqlite3_api_routines*) {
-        // A limit below the present size holds the file where it is.
-        sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
-        return SQLITE_OK;
-    }
-};
 
 TEST_F(ListingWriterTest, ADestinationThatFillsUpStopsTheLoadAndKeepsNothing) {
     const int rows = 400;

@@ -13,6 +13,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ProgressBar.h"
 #include "platform/Twips.h"
+#include "support/PageLimit.h"
 #include "support/TestDrive.h"
 
 #include <QFile>
@@ -343,4 +344,28 @@ TEST_F(frmCSVWizardMappingTest, EscapeNeitherClosesNorCancelsAndTabReachesEveryL
     wizard.btnAddMapping->setFocus();
     QTest::keyClick(wizard.btnAddMapping, Qt::Key_Space);
     EXPECT_EQ(wizard.lbMappings->ListCount(), 1);
+}
+
+TEST_F(frmCSVWizardMappingTest, AFailedLoadKeepsTheAdvancedViewOpenToTryAgain) {
+    QByteArray listing = "Address\r\n";
+    for (int row = 1; row <= 400; ++row)
+        listing += QByteArray::number(row) + " Long Winding Road Past The Old Mill\r\n";
+    listing.replace("Address\r\n", "Address,City\r\n");
+    frmCSVWizard& wizard = WizardOn(listing);
+    wizard.show();
+    wizard.btnShowAdvanced1->click();
+    Map(wizard, "Address", "Address");
+    DialogScript::Answer(vb::vbOK, "No listing was imported.");
+    {
+        const tarnwick::test::PageLimit fullDisk;
+        wizard.btnLoadDB->click();
+    }
+    EXPECT_TRUE(wizard.LastLoadStopped());
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_EQ(StoredRows(), 0);
+
+    DialogScript::Answer(vb::vbOK, "all were imported");
+    wizard.btnLoadDB->click();
+    EXPECT_FALSE(wizard.LastLoadStopped());
+    EXPECT_EQ(StoredRows(), 400);
 }

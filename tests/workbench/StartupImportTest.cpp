@@ -15,6 +15,7 @@
 #include "platform/Recordset.h"
 #include "platform/Runtime.h"
 #include "support/OpeningScreen.h"
+#include "support/PageLimit.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
@@ -187,4 +188,26 @@ TEST_F(StartupImportTest, AListingFileThatDoesNotExistIsRefusedInTheDialogWithou
     EXPECT_EQ(CurrLedgerly, "KVT.MDB");
     for (const QString& box : Boxes())
         EXPECT_FALSE(box.contains("Create a new")) << box.toStdString();
+}
+
+TEST_F(StartupImportTest, ADestinationThatFillsUpKeepsNothingAndTheDialogComesBack) {
+    QByteArray listings = "Address,City\r\n";
+    for (int row = 1; row <= 400; ++row)
+        listings +=
+            QByteArray::number(row) + " Long Winding Road Past The Old Mill,Springfield\r\n";
+    WriteFile("IMPORTS/LISTINGS.CSV", listings);
+    WriteFile("IMPORTS/LISTINGS.map", "Address <-> Address\r\nCity <-> City\r\n");
+    PressGo();
+    DialogScript::ChooseFile(Source);
+    DialogScript::Answer(vb::vbOK, "the disk is full");
+    DialogScript::CancelFile(); // the dialog again
+    {
+        const tarnwick::test::PageLimit fullDisk;
+        Start();
+    }
+    EXPECT_EQ(StoredRows(Destination), 0) << "not a row of the load is kept";
+    EXPECT_EQ(CurrLedgerly, "KVT.MDB") << "the dialog's fallback, not the failed destination";
+    const QStringList boxes = Boxes();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes[0].contains("No listing was imported")) << boxes[0].toStdString();
 }
