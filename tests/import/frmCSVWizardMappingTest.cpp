@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -368,4 +369,32 @@ TEST_F(frmCSVWizardMappingTest, AFailedLoadKeepsTheAdvancedViewOpenToTryAgain) {
     wizard.btnLoadDB->click();
     EXPECT_FALSE(wizard.LastLoadStopped());
     EXPECT_EQ(StoredRows(), 400);
+}
+
+TEST_F(frmCSVWizardMappingTest, WhileALoadRunsLoadDBTheMapButtonsAndTheCloseBoxRest) {
+    QByteArray listing = "Address,City\r\n";
+    for (int row = 1; row <= 20000; ++row)
+        listing += QByteArray::number(row) + " Elm St,Springfield\r\n";
+    frmCSVWizard& wizard = WizardOn(listing);
+    wizard.show();
+    wizard.btnShowAdvanced1->click();
+    Map(wizard, "Address", "Address");
+
+    // What the user does while the window repaints during the load.
+    bool sawLoading = false;
+    QTimer::singleShot(0, &wizard, [&] {
+        sawLoading = wizard.Loading();
+        wizard.btnLoadDB->click();
+        wizard.btnReset->click();
+        wizard.btnLoadMappings->click();
+        wizard.close();
+    });
+    DialogScript::Answer(vb::vbOK, "all were imported"); // one load, one summary
+    wizard.btnLoadDB->click();
+
+    EXPECT_TRUE(sawLoading) << "the load let the window take clicks";
+    EXPECT_TRUE(wizard.isVisible()) << "the close box rested";
+    EXPECT_EQ(Items(*wizard.lbMappings), QStringList{"Address <-> Address"});
+    EXPECT_EQ(StoredRows(), 20000);
+    EXPECT_FALSE(wizard.Loading());
 }

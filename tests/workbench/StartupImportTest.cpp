@@ -211,3 +211,25 @@ TEST_F(StartupImportTest, ADestinationThatFillsUpKeepsNothingAndTheDialogComesBa
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes[0].contains("No listing was imported")) << boxes[0].toStdString();
 }
+
+TEST_F(StartupImportTest, TheWizardsCloseBoxOpensTheNewLedgerlyAndCancelEndsTheProgram) {
+    PressGo(true);
+    DialogScript::ChooseFile(Source);
+    DialogScript::DriveForm("frmCSVWizard", [](QWidget& wizard) { wizard.close(); });
+    Start();
+    EXPECT_EQ(CurrLedgerly, "LISTINGS.MDB") << "the open step goes on with the destination";
+    EXPECT_EQ(StoredRows(Destination), 0);
+    EndRun();
+    DialogScript::Reset();
+
+    PressGo(true);
+    DialogScript::ChooseFile(Source);
+    // The destination exists now: the prompt asks first.
+    DialogScript::DriveForm("frmOverwrite", [](QWidget& prompt) {
+        for (auto* button : prompt.findChildren<QAbstractButton*>())
+            if (button->text() == "&Overwrite") return button->click();
+    });
+    DialogScript::DriveForm("frmCSVWizard", [](QWidget& wizard) { Click(wizard, "btnCancel"); });
+    EXPECT_THROW(Start(), vb::ProgramEnded);
+    EXPECT_EQ(endCalls_, 1);
+}
