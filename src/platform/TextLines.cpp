@@ -1,6 +1,7 @@
 #include "TextLines.h"
 
 #include "Cp1252.h"
+#include "HostWrite.h"
 #include "VbError.h"
 #include "VbFile.h"
 #include "WinPath.h"
@@ -66,19 +67,6 @@ QString Reason(long number, int errnoValue = 0) {
 
 [[noreturn]] void RaiseWriteError(int errnoValue, const QString& path) {
     RaiseNaming(FileErrorNumber(errnoValue, path), QStringLiteral("write"), path, errnoValue);
-}
-
-bool WriteAll(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
 }
 
 QByteArray Encoded(const QStringList& lines, TextEncoding encoding) {

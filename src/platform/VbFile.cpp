@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include "HostWrite.h"
 #include "VbError.h"
 #include "WinPath.h"
 
@@ -137,20 +138,6 @@ public:
 private:
     int fd_;
 };
-
-// Writes all of the bytes; false with errno set when the write fails.
-bool WriteAll(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
 
 // Copies the rest of `from` into `to`; on failure returns the errno and whether
 // the reading side failed.
