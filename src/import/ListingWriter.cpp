@@ -139,6 +139,7 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
                     store.AddRow(cells, false);
                     throw;
                 }
+                if (!written) refusal = WithSourceCell(*plan, header, cells, refusal);
             }
             store.AddRow(cells, written);
             if (written)

@@ -132,4 +132,16 @@ QList<UnusedLine> UnusedMappingLines(const LoadPlan& plan, const QStringList& he
     return unused;
 }
 
+QString WithSourceCell(const LoadPlan& plan, const QStringList& header, const QStringList& cells,
+                       const QString& refusal) {
+    for (const LoadPlan::Column& column : plan.columns) {
+        if (column.from != LoadPlan::From::Entry) continue;
+        if (!refusal.contains(QStringLiteral(" in ") + column.field + QLatin1Char(' '))) continue;
+        const LoadPlan::Entry& entry = plan.entries[column.entry];
+        return refusal + QStringLiteral("; the file's \"%1\" reads \"%2\"")
+                             .arg(header.value(entry.gridColumn), cells.value(column.entry));
+    }
+    return refusal;
+}
+
 } // namespace listing

@@ -59,6 +59,12 @@ LoadPlan MakeLoadPlan(const QStringList& header, const MasterFields& fields,
 // A row's values, one per column of the plan, from its cells as read (one per entry).
 QStringList RowValues(const LoadPlan& plan, const QStringList& cells);
 
+// A refusal that names a column of the plan, with the cell the value came
+// from as the file holds it: "... in LASTLISTPRICE is not a number; the
+// file's "List Price" reads "N/A"". Other refusals come back as they are.
+QString WithSourceCell(const LoadPlan& plan, const QStringList& header, const QStringList& cells,
+                       const QString& refusal);
+
 // The mapping lines that feed no column of this load, each with the reason in plain words.
 struct UnusedLine {
     QString line;

@@ -382,6 +382,9 @@ TEST_F(ListingWriterTest, ARefusedRowIsLoggedAndCountedAndTheRowsAroundItAreStor
     EXPECT_EQ(summary.refused[3].address, "2 B St");
     EXPECT_TRUE(summary.refused[3].reason.contains("SELLINGPR"))
         << Reasons(summary)[3].toStdString();
+    // The value as the file holds it, which the filtered one no longer shows.
+    EXPECT_TRUE(summary.refused[3].reason.endsWith("the file's \"Price\" reads \"N/A\""))
+        << Reasons(summary)[3].toStdString();
 
     QStringList outcomes;
     for (const QString& line : LogLines())

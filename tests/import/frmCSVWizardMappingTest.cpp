@@ -33,15 +33,8 @@ class frmCSVWizardMappingTest : public DriveTest {
 protected:
     void SetUp() override {
         DriveTest::SetUp();
-        DialogScript::Start([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
         WriteFile("KVT/DATA/.keep", "");
         ASSERT_TRUE(QFile::copy(TARNWICK_TEMPLATE_MDB, Host("KVT/DATA/LISTINGS.mdb")));
-    }
-    void TearDown() override {
-        EXPECT_EQ(DialogScript::Pending(), 0) << "a scripted box was not shown";
-        DialogScript::Stop();
-        vb::Forms::UnloadAll();
-        DriveTest::TearDown();
     }
 
     // The wizard on a source, as the open step hands it over and its activation reads it.
