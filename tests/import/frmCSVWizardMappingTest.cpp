@@ -391,3 +391,16 @@ TEST_F(frmCSVWizardMappingTest, WhileALoadRunsLoadDBTheMapButtonsAndTheCloseBoxR
     EXPECT_EQ(StoredRows(), 20000);
     EXPECT_FALSE(wizard.Loading());
 }
+
+TEST_F(frmCSVWizardMappingTest, AnXmlSourceInAnyCaseIsReadAsXmlAndAnyOtherAsDelimitedText) {
+    const QByteArray xml = "<Listings><Listing><Address>1 Elm St</Address><City>Springfield"
+                           "</City></Listing></Listings>";
+    for (const char* name : {"LISTINGS.XML", "listings.xml", "listings.Xml"}) {
+        SCOPED_TRACE(name);
+        frmCSVWizard& wizard = WizardOn(xml, name);
+        EXPECT_EQ(Items(*wizard.lbSourceFields), (QStringList{"Address", "City"}));
+        EXPECT_EQ(wizard.DataGridView1->TextMatrix(1, 0), "1 Elm St");
+    }
+    frmCSVWizard& wizard = WizardOn(xml, "LISTINGS.TXT");
+    EXPECT_EQ(wizard.DataGridView1->Cols(), 2) << "one delimited field in column 1";
+}
