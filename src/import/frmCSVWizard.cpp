@@ -33,14 +33,14 @@ constexpr double SimpleWidth = 7515;
 // How often a running load lets the window repaint and take clicks.
 constexpr int PumpMilliseconds = 100;
 
-// Shows what a reader wrote into the grid and closes the file it read, also
-// when the reader was refused part-way.
-class ReadingDone {
+// Runs its work when the scope ends, however it ends: a reader refused
+// part-way still shows what it read; a load that raises still ends.
+class OnScopeEnd {
 public:
-    explicit ReadingDone(std::function<void()> done) : done_(std::move(done)) {}
-    ~ReadingDone() { done_(); }
-    ReadingDone(const ReadingDone&) = delete;
-    ReadingDone& operator=(const ReadingDone&) = delete;
+    explicit OnScopeEnd(std::function<void()> done) : done_(std::move(done)) {}
+    ~OnScopeEnd() { done_(); }
+    OnScopeEnd(const OnScopeEnd&) = delete;
+    OnScopeEnd& operator=(const OnScopeEnd&) = delete;
 
 private:
     std::function<void()> done_;
@@ -287,7 +287,7 @@ void frmCSVWizard::LoadDB() {
         return;
     }
     loading_ = true;
-    const ReadingDone idle([this] { loading_ = false; });
+    const OnScopeEnd idle([this] { loading_ = false; });
 
     const int lastRow = DataGridView1->Rows() - 1;
     pbLoadStatus->setMin(0);
@@ -439,7 +439,7 @@ void frmCSVWizard::OpenSource(const QString& path) {
 
 void frmCSVWizard::ParseCSV(const QString& path) {
     OpenSource(path);
-    const ReadingDone done([this] {
+    const OnScopeEnd done([this] {
         DataGridView1->CellsChanged();
         openFile_.reset();
     });
@@ -503,6 +503,6 @@ void frmCSVWizard::ParseXML(const QString& path) {
     AddScratchNames(layout.names);
     // The grid's columns are the names of the list.
     layout.names = ScratchNames();
-    const ReadingDone done([this] { DataGridView1->CellsChanged(); });
+    const OnScopeEnd done([this] { DataGridView1->CellsChanged(); });
     listing::ReadXmlRecords(document, layout, DataGridView1->Cells());
 }
