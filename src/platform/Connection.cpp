@@ -315,6 +315,12 @@ bool Connection::InTransaction() const {
     return database_ && transaction_ && !sqlite3_get_autocommit(database_->Handle());
 }
 
+void Connection::SetCacheSize(int kilobytes) {
+    if (!database_) RaiseClosed();
+    // A negative size counts kibibytes rather than pages.
+    database_->Execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kilobytes));
+}
+
 std::unique_ptr<PreparedInsert> Connection::PrepareInsert(const QString& table,
                                                           const QStringList& columns) {
     if (!database_) RaiseClosed();
