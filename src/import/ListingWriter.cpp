@@ -56,7 +56,7 @@ enum class Stage { Opening, Writing, Storing };
 // The load's page cache: the address index takes its rows in no order, and
 // with SQLite's small default cache its pages are written out to the log and
 // back again many times over within the one transaction.
-constexpr int LoadCacheKilobytes = 32 * 1024;
+constexpr int LoadCacheKilobytes = 16 * 1024;
 
 QString StopReason(Stage stage, const vb::VbError& error, const QString& destination) {
     const QString why = FailureInWords(error);
