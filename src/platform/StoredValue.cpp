@@ -63,15 +63,16 @@ constexpr int IsoLength = 19; // "YYYY-MM-DD HH:MM:SS"
 int WriteIso(const Date& date, char* out) {
     const double serial = date.Serial();
     const double whole = std::trunc(serial);
-    const QDate day = Date::FromSerial(whole).ToQDate();
-    if (!day.isValid() || day.year() < 1 || day.year() > 9999) return 0;
+    int year = 0, month = 0, day = 0;
+    Date::FromSerial(whole).ToQDate().getDate(&year, &month, &day); // one calendar reckoning
+    if (year < 1 || year > 9999) return 0;
     const long seconds = std::lround(std::fabs(serial - whole) * 86400.0);
     char* at = out;
-    WriteDigits(at, day.year(), 4);
+    WriteDigits(at, year, 4);
     *at++ = '-';
-    WriteDigits(at, day.month(), 2);
+    WriteDigits(at, month, 2);
     *at++ = '-';
-    WriteDigits(at, day.day(), 2);
+    WriteDigits(at, day, 2);
     if (seconds > 0 && seconds < 86400) {
         *at++ = ' ';
         WriteDigits(at, static_cast<int>(seconds / 3600), 2);
