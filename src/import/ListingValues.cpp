@@ -114,14 +114,15 @@ QString ListedOnDate(const QString& days, const QString& saleDate, const vb::Dat
     // no date, which the table refuses.
     const double serial = from.DateOnly().Serial() - LeadingNumber(days);
     if (!(serial >= -657434 && serial < 2958466)) return {};
-    const QDate day = vb::Date::FromSerial(serial).ToQDate();
+    int year = 0, month = 0, day = 0;
+    vb::Date::FromSerial(serial).ToQDate().getDate(&year, &month, &day);
     QString text(10, Qt::Uninitialized);
     QChar* at = text.data();
-    AppendDigits(at, day.month(), 2);
+    AppendDigits(at, month, 2);
     *at++ = QLatin1Char('/');
-    AppendDigits(at, day.day(), 2);
+    AppendDigits(at, day, 2);
     *at++ = QLatin1Char('/');
-    AppendDigits(at, day.year(), 4);
+    AppendDigits(at, year, 4);
     return text;
 }
 

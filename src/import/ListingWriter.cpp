@@ -53,6 +53,11 @@ QString FailureInWords(const vb::VbError& error) {
 
 enum class Stage { Opening, Writing, Storing };
 
+// The load's page cache: the address index takes its rows in no order, and
+// with SQLite's small default cache its pages are written out to the log and
+// back again many times over within the one transaction.
+constexpr int LoadCacheKilobytes = 16 * 1024;
+
 QString StopReason(Stage stage, const vb::VbError& error, const QString& destination) {
     const QString why = FailureInWords(error);
     switch (stage) {
@@ -107,6 +112,7 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
     try {
         connection.Open(ConnectionString(request.destination));
         stage = Stage::Writing;
+        connection.SetCacheSize(LoadCacheKilobytes);
         connection.BeginTrans();
         const QString everyRow = RefusalOfEveryRow(*plan, summary.noMapping);
         const std::unique_ptr<vb::PreparedInsert> insert =

@@ -175,9 +175,11 @@ QString RefusalOf(int code, const QString& message, const InsertPlan& plan,
 
 // Writes one row through a prepared insert: true when it is stored; false,
 // with the reason and the platform's number, when the table refuses it.
-// A failure of the database itself raises.
+// A failure of the database itself raises. Every parameter is bound anew
+// for each row, so the statement is only reset, its bindings left; `row`
+// holds the bound texts until the next row.
 bool RunInsert(Database& database, Statement* statement, const InsertPlan& plan,
-               const QList<Variant>& parameters, QString& refusal, long& number) {
+               const QList<Variant>& parameters, StoredRow& row, QString& refusal, long& number) {
     if (!plan.refusal.isEmpty()) {
         refusal = plan.refusal;
         number = plan.refusalNumber;
@@ -191,28 +193,29 @@ bool RunInsert(Database& database, Statement* statement, const InsertPlan& plan,
               QStringLiteral("More parameters were given than the statement takes."));
 
     sqlite3_stmt* handle = statement->Handle();
-    statement->Reset();
+    sqlite3_reset(handle);
+    row.Clear();
+    Variant stored;
     for (qsizetype i = 0; i < parameters.size(); ++i) {
-        Variant stored;
         if (!TryConvertForColumn(parameters[i], plan.parameterColumns[i], plan.parameterTypes[i],
                                  stored, refusal)) {
-            statement->Reset();
             number = ErrNo::MultipleStepFailed;
             return false;
         }
-        BindStored(handle, static_cast<int>(i) + 1, stored, plan.parameterTypes[i]);
+        row.Add(stored, plan.parameterTypes[i]);
     }
+    row.BindTo(handle);
 
     sqlite3* db = database.Handle();
     const bool inTransaction = !sqlite3_get_autocommit(db);
     const int rc = sqlite3_step(handle);
     if (rc == SQLITE_DONE) {
-        statement->Reset();
+        sqlite3_reset(handle);
         return true;
     }
     const int code = sqlite3_extended_errcode(db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    statement->Reset();
+    sqlite3_reset(handle);
     if (IsStop(code)) database.RaiseError(code, message);
     // SQLite undoes only the statement for a refused row; when it undid the
     // whole transaction the rows before are gone, and the caller must stop.
@@ -228,6 +231,7 @@ struct PreparedInsert::Impl {
     Connection* connection = nullptr; // null once the connection is closed
     InsertPlan plan;
     std::unique_ptr<Statement> statement;
+    StoredRow row; // the texts bound to the statement
 };
 
 PreparedInsert::~PreparedInsert() {
@@ -243,7 +247,8 @@ bool PreparedInsert::Execute(const QList<Variant>& values, QString* refusal) {
         RaiseUndone(database);
     QString why;
     long number = 0;
-    if (RunInsert(database, impl_->statement.get(), impl_->plan, values, why, number)) return true;
+    if (RunInsert(database, impl_->statement.get(), impl_->plan, values, impl_->row, why, number))
+        return true;
     if (refusal) *refusal = why;
     return false;
 }
@@ -310,6 +315,12 @@ bool Connection::InTransaction() const {
     return database_ && transaction_ && !sqlite3_get_autocommit(database_->Handle());
 }
 
+void Connection::SetCacheSize(int kilobytes) {
+    if (!database_) RaiseClosed();
+    // A negative size counts kibibytes rather than pages.
+    database_->Execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kilobytes));
+}
+
 std::unique_ptr<PreparedInsert> Connection::PrepareInsert(const QString& table,
                                                           const QStringList& columns) {
     if (!database_) RaiseClosed();
@@ -350,7 +361,16 @@ void Connection::Insert(const QString& table, const QStringList& columns, const 
     Statement* statement = plan.refusal.isEmpty() ? &database_->Prepare(plan.sql) : nullptr;
     QString why;
     long number = 0;
-    if (!RunInsert(*database_, statement, plan, parameters, why, number))
+    // The statement is kept for reuse and the row's texts go with this call:
+    // its bindings are cleared however the call ends.
+    struct Unbind {
+        Statement* statement;
+        ~Unbind() {
+            if (statement) statement->Reset();
+        }
+    } unbind{statement};
+    StoredRow row;
+    if (!RunInsert(*database_, statement, plan, parameters, row, why, number))
         Raise(number, QStringLiteral("The row could not be added to %1 in '%2': %3.")
                           .arg(table, database_->Path(), why));
 }

@@ -78,6 +78,10 @@ public:
     void RollbackTrans();
     bool InTransaction() const;
 
+    // The most memory this connection's page cache takes, until it is closed
+    // (SQLite's default is 2 MB): a large load keeps more of its pages at hand.
+    void SetCacheSize(int kilobytes);
+
     // An insert into the table naming these columns, for PreparedInsert::Execute.
     std::unique_ptr<PreparedInsert> PrepareInsert(const QString& table, const QStringList& columns);
 

@@ -3,6 +3,7 @@
 #include "VbError.h"
 #include "VbNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -44,7 +45,47 @@ bool Expect(const QString& text, qsizetype& at, QChar c) {
 
 } // namespace
 
-QString IsoText(const Date& date) {
+namespace {
+
+// Writes a number of `digits` digits, with leading zeros, and moves past it.
+void WriteDigits(char*& at, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    at += digits;
+}
+
+constexpr int IsoLength = 19; // "YYYY-MM-DD HH:MM:SS"
+
+// The ISO text of a date written into `out`; its length, or 0 for a day
+// outside the years 1 to 9999, which IsoTextOutsideYears writes.
+int WriteIso(const Date& date, char* out) {
+    const double serial = date.Serial();
+    const double whole = std::trunc(serial);
+    int year = 0, month = 0, day = 0;
+    Date::FromSerial(whole).ToQDate().getDate(&year, &month, &day); // one calendar reckoning
+    if (year < 1 || year > 9999) return 0;
+    const long seconds = std::lround(std::fabs(serial - whole) * 86400.0);
+    char* at = out;
+    WriteDigits(at, year, 4);
+    *at++ = '-';
+    WriteDigits(at, month, 2);
+    *at++ = '-';
+    WriteDigits(at, day, 2);
+    if (seconds > 0 && seconds < 86400) {
+        *at++ = ' ';
+        WriteDigits(at, static_cast<int>(seconds / 3600), 2);
+        *at++ = ':';
+        WriteDigits(at, static_cast<int>(seconds / 60 % 60), 2);
+        *at++ = ':';
+        WriteDigits(at, static_cast<int>(seconds % 60), 2);
+    }
+    return static_cast<int>(at - out);
+}
+
+// The years no Ledgerly date has (before 1 or after 9999), written as ever.
+QString IsoTextOutsideYears(const Date& date) {
     const double serial = date.Serial();
     const double whole = std::trunc(serial);
     const Date day = Date::FromSerial(whole);
@@ -59,6 +100,37 @@ QString IsoText(const Date& date) {
                     .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
                     .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     return text;
+}
+
+// The text a stored text or date value binds as, appended as UTF-8.
+void AppendStoredText(QByteArray& out, const Variant& stored, const ColumnType& type) {
+    if (type.kind == FieldKind::Date) {
+        char iso[IsoLength];
+        if (const int length = WriteIso(stored.DateValue(), iso))
+            out.append(iso, length);
+        else
+            out.append(IsoTextOutsideYears(stored.DateValue()).toUtf8());
+        return;
+    }
+    const QString text = stored.Text();
+    // Most texts are ASCII: their UTF-8 is their characters.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char* bytes = out.data() + at;
+        for (const QChar c : text)
+            *bytes++ = static_cast<char>(c.unicode());
+    } else {
+        out.append(text.toUtf8());
+    }
+}
+
+} // namespace
+
+QString IsoText(const Date& date) {
+    char iso[IsoLength];
+    if (const int length = WriteIso(date, iso)) return QString::fromLatin1(iso, length);
+    return IsoTextOutsideYears(date);
 }
 
 // Read by hand rather than by a pattern: every date cell of a large table passes through here.
@@ -120,12 +192,12 @@ bool TryConvertForColumn(const Variant& value, const QString& columnName, const 
             stored = Variant(value.Number());
             return true;
         }
-        if (!IsNumeric(value.Text())) {
-            why = QStringLiteral("%1 in %2 is not a number").arg(Quoted(value.Text()), columnName);
-            return false;
+        if (double number = 0; TryCDbl(value.Text(), number)) {
+            stored = Variant(number);
+            return true;
         }
-        stored = Variant(CDbl(value.Text()));
-        return true;
+        why = QStringLiteral("%1 in %2 is not a number").arg(Quoted(value.Text()), columnName);
+        return false;
     case FieldKind::Date: {
         if (value.type() != Variant::Type::Text) {
             stored = Variant(Date::FromSerial(value.Number()));
@@ -158,16 +230,56 @@ void BindStored(sqlite3_stmt* statement, int parameter, const Variant& value,
                 const ColumnType& type) {
     if (value.IsNull() || value.IsEmpty()) {
         sqlite3_bind_null(statement, parameter);
-    } else if (type.kind == FieldKind::Date) {
-        const QByteArray text = IsoText(value.DateValue()).toUtf8();
-        sqlite3_bind_text(statement, parameter, text.constData(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
     } else if (type.kind == FieldKind::Number) {
         sqlite3_bind_double(statement, parameter, value.Number());
     } else {
-        const QByteArray text = value.Text().toUtf8();
+        QByteArray text;
+        AppendStoredText(text, value, type);
         sqlite3_bind_text(statement, parameter, text.constData(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT);
+    }
+}
+
+void StoredRow::Clear() {
+    // Both keep their room for the next row.
+    slots_.clear();
+    text_.resize(0);
+}
+
+void StoredRow::Add(const Variant& stored, const ColumnType& type) {
+    Slot slot;
+    if (stored.IsNull() || stored.IsEmpty()) {
+        slot.kind = Slot::Null;
+    } else if (type.kind == FieldKind::Number) {
+        slot.kind = Slot::Number;
+        slot.number = stored.Number();
+    } else {
+        slot.kind = Slot::Text;
+        slot.at = text_.size();
+        AppendStoredText(text_, stored, type);
+        slot.length = text_.size() - slot.at;
+    }
+    slots_.push_back(slot);
+}
+
+void StoredRow::BindTo(sqlite3_stmt* statement) const {
+    // The texts stand one after another in one buffer, which does not move
+    // until the next row: SQLite reads them where they are.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[i];
+        const int parameter = static_cast<int>(i) + 1;
+        switch (slot.kind) {
+        case Slot::Null:
+            sqlite3_bind_null(statement, parameter);
+            break;
+        case Slot::Number:
+            sqlite3_bind_double(statement, parameter, slot.number);
+            break;
+        case Slot::Text:
+            sqlite3_bind_text(statement, parameter, text_.constData() + slot.at,
+                              static_cast<int>(slot.length), SQLITE_STATIC);
+            break;
+        }
     }
 }
 

@@ -11,6 +11,9 @@
 #include "Database.h"
 #include "Variant.h"
 
+#include <QByteArray>
+#include <vector>
+
 struct sqlite3_stmt;
 
 namespace vb {
@@ -30,6 +33,26 @@ bool TryConvertForColumn(const Variant& value, const QString& columnName, const 
 // Binds an already converted value to a statement's parameter (counted from 1).
 void BindStored(sqlite3_stmt* statement, int parameter, const Variant& value,
                 const ColumnType& type);
+
+// One row's converted values, bound to an insert's parameters in order
+// without SQLite copying their texts: the row must outlive the statement's
+// step, and the next row's Clear comes only after it.
+class StoredRow {
+public:
+    void Clear();
+    void Add(const Variant& stored, const ColumnType& type);
+    void BindTo(sqlite3_stmt* statement) const;
+
+private:
+    struct Slot {
+        enum Kind { Null, Number, Text } kind = Null;
+        double number = 0;
+        qsizetype at = 0; // a text's bytes in text_
+        qsizetype length = 0;
+    };
+    std::vector<Slot> slots_;
+    QByteArray text_;
+};
 
 // The value of a statement's result column (counted from 0) as a column of that type holds it.
 Variant ReadStored(sqlite3_stmt* statement, int column, const ColumnType& type);

@@ -236,9 +236,28 @@ int DigitsAt(const QString& text, qsizetype& at, int most) {
     return count == 0 ? -1 : value;
 }
 
-// The program's own form M/D/YYYY (or MM/DD/YYYY), read without the general
-// patterns because every field read meets it. False when the text has
-// another form; `valid` then says nothing.
+// A time of day as the program writes it after a date, " H:MM:SS" or
+// " HH:MM:SS" to the end of the text, at `at`: its seconds of the day, or -1
+// for any other text (the general patterns read that).
+int ProgramTimeAt(const QString& text, qsizetype at) {
+    if (at >= text.size() || text[at] != QLatin1Char(' ')) return -1;
+    ++at;
+    const int hour = DigitsAt(text, at, 2);
+    if (hour < 0 || hour > 23 || at >= text.size() || text[at] != QLatin1Char(':')) return -1;
+    const qsizetype minuteStart = ++at;
+    const int minute = DigitsAt(text, at, 2);
+    if (minute < 0 || minute > 59 || at - minuteStart != 2 || at >= text.size() ||
+        text[at] != QLatin1Char(':'))
+        return -1;
+    const qsizetype secondStart = ++at;
+    const int second = DigitsAt(text, at, 2);
+    if (second < 0 || second > 59 || at - secondStart != 2 || at != text.size()) return -1;
+    return hour * 3600 + minute * 60 + second;
+}
+
+// The program's own forms M/D/YYYY (or MM/DD/YYYY), with or without its time
+// of day, read without the general patterns because every field read meets
+// them. False when the text has another form; `valid` then says nothing.
 bool ReadProgramForm(const QString& text, bool& valid, Date& out) {
     qsizetype at = 0;
     const int month = DigitsAt(text, at, 2);
@@ -248,10 +267,12 @@ bool ReadProgramForm(const QString& text, bool& valid, Date& out) {
     if (day < 0 || at >= text.size() || text[at] != QLatin1Char('/')) return false;
     const qsizetype yearStart = ++at;
     const int year = DigitsAt(text, at, 4);
-    if (year < 0 || at != text.size() || at - yearStart != 4) return false;
+    if (year < 0 || at - yearStart != 4) return false;
+    int seconds = 0;
+    if (at != text.size() && (seconds = ProgramTimeAt(text, at)) < 0) return false;
     const QDate date(year, month, day);
     valid = year >= 100 && date.isValid();
-    if (valid) out = Date::FromSerial(SerialOf(date.toJulianDay() - EpochJulianDay(), 0));
+    if (valid) out = Date::FromSerial(SerialOf(date.toJulianDay() - EpochJulianDay(), seconds));
     return true;
 }
 

@@ -395,6 +395,13 @@ double CDbl(const QString& text) {
     return ReadPlain(*plain);
 }
 
+bool TryCDbl(const QString& text, double& value) {
+    const std::optional<QByteArray> plain = PlainNumber(text);
+    if (!plain) return false;
+    value = ReadPlain(*plain);
+    return true;
+}
+
 float CSng(const QString& text) {
     const double value = CDbl(text);
     if (std::fabs(value) > static_cast<double>(FLT_MAX)) Raise(ErrNo::Overflow);

@@ -16,6 +16,9 @@ bool IsNumeric(const QString& text);
 // The number a numeric text holds; 13 (type mismatch) when it is not numeric,
 // 6 (overflow) when it lies beyond the range of the type.
 double CDbl(const QString& text);
+// CDbl read in one pass for a text that may not be numeric: false, with
+// nothing raised, when it is not (6 still raises).
+bool TryCDbl(const QString& text, double& value);
 float CSng(const QString& text);
 
 // Rounded to the nearest whole number, halves to the even neighbour;

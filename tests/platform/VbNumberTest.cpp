@@ -33,6 +33,22 @@ TEST(VbNumber, CDblReadsNumbersAndRaisesTypeMismatchOrOverflow) {
     EXPECT_EQ(ErrorOf([] { vb::CDbl(QStringLiteral("1E400")); }), vb::ErrNo::Overflow);
 }
 
+TEST(VbNumber, TryCDblReadsWhatCDblReadsAndRefusesTheRestWithoutRaising) {
+    for (const char* text : {"0", "-5", "  12.5  ", "1,234,567.25", "2.5e-3", "1D2", "-$5", "", ".",
+                             "1.2.3", "12abc", "1,", "$"}) {
+        const QString value = QString::fromLatin1(text);
+        double number = -1;
+        ASSERT_EQ(vb::TryCDbl(value, number), vb::IsNumeric(value)) << text;
+        if (vb::IsNumeric(value))
+            EXPECT_EQ(number, vb::CDbl(value)) << text;
+        else
+            EXPECT_EQ(number, -1) << text;
+    }
+    double number = 0;
+    EXPECT_EQ(ErrorOf([&number] { vb::TryCDbl(QStringLiteral("1E400"), number); }),
+              vb::ErrNo::Overflow);
+}
+
 TEST(VbNumber, CSngHoldsSevenDigitsAndOverflowsBeyondItsRange) {
     EXPECT_EQ(static_cast<double>(vb::CSng(QStringLiteral("123456.78"))), 123456.78125);
     EXPECT_EQ(vb::CSng(QStringLiteral("16777217")), 16777216.0f);
