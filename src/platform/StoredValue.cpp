@@ -192,9 +192,17 @@ bool TryConvertForColumn(const Variant& value, const QString& columnName, const 
             stored = Variant(value.Number());
             return true;
         }
-        if (double number = 0; TryCDbl(value.Text(), number)) {
-            stored = Variant(number);
-            return true;
+        try {
+            if (double number = 0; TryCDbl(value.Text(), number)) {
+                stored = Variant(number);
+                return true;
+            }
+        } catch (const VbError& error) {
+            // A number beyond a Double's range is this value's fault, like any other.
+            if (error.number() != ErrNo::Overflow) throw;
+            why = QStringLiteral("%1 in %2 is too large a number")
+                      .arg(Quoted(value.Text()), columnName);
+            return false;
         }
         why = QStringLiteral("%1 in %2 is not a number").arg(Quoted(value.Text()), columnName);
         return false;

@@ -366,13 +366,16 @@ TEST_F(ListingWriterTest, ARefusedRowIsLoggedAndCountedAndTheRowsAroundItAreStor
             {"   ", "100"},
             {"1 a st", "100"}, // the key again, in another case
             {"2 B St", "N/A"}, // no number left
-            {"3 C St", "100"}});
+            {"3 C St", "100"},
+            {"4 D St", QString(400, '9')}}); // beyond a Double
     const LoadSummary summary = Load({"Price <-> Selling Price", "Street <-> Address"});
     EXPECT_FALSE(summary.stopped);
-    EXPECT_EQ(summary.rowsRead, 6);
+    EXPECT_EQ(summary.rowsRead, 7);
     EXPECT_EQ(summary.imported, 2);
     EXPECT_EQ(Stored("CENTRALKEY"), QStringList({"1 A St", "3 C St"}));
-    ASSERT_EQ(summary.refused.size(), 4);
+    ASSERT_EQ(summary.refused.size(), 5);
+    EXPECT_TRUE(summary.refused[4].reason.contains("too large a number"))
+        << Reasons(summary)[4].toStdString();
     EXPECT_EQ(Reasons(summary).mid(0, 2),
               QStringList({"2 : it has no address", "3 : it has no address"}));
     EXPECT_EQ(summary.refused[2].row, 4);
@@ -389,9 +392,9 @@ TEST_F(ListingWriterTest, ARefusedRowIsLoggedAndCountedAndTheRowsAroundItAreStor
     QStringList outcomes;
     for (const QString& line : LogLines())
         if (line.startsWith("Record ")) outcomes << line;
-    EXPECT_EQ(outcomes,
-              QStringList({"Record Written", "Record NOT Written", "Record NOT Written",
-                           "Record NOT Written", "Record NOT Written", "Record Written"}));
+    EXPECT_EQ(outcomes, QStringList({"Record Written", "Record NOT Written", "Record NOT Written",
+                                     "Record NOT Written", "Record NOT Written", "Record Written",
+                                     "Record NOT Written"}));
 }
 
 TEST_F(ListingWriterTest, WithoutAMappingOrWithoutTheAddressNoRowIsWritten) {
