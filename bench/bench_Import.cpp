@@ -12,15 +12,13 @@
 #include "platform/TextGrid.h"
 #include "platform/WinPath.h"
 #include "support/ListingExport.h"
+#include "support/Measure.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <malloc.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -28,6 +26,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+
+using tarnwick::bench::SecondsSince;
+using tarnwick::bench::SqliteImportSeconds;
+using tarnwick::bench::StartPeakFromHere;
+using tarnwick::bench::StatusBytes;
 
 namespace {
 
@@ -50,57 +53,6 @@ const Exports& Files() {
     return exports;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-QString RunSqlite3(const QStringList& arguments) {
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3.isEmpty()) qFatal("the sqlite3 shell is not installed (scripts/install-deps.sh)");
-    QProcess shell;
-    shell.start(sqlite3, arguments);
-    if (!shell.waitForFinished(-1) || shell.exitStatus() != QProcess::NormalExit ||
-        shell.exitCode() != 0)
-        qFatal("sqlite3 %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
-               shell.readAllStandardError().constData());
-    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-}
-
-// The baseline: the sqlite3 shell reading the delimited file and writing it
-// as a table of a new database, as one process; its time in seconds.
-double SqliteImportSeconds(const QString& delimited) {
-    const QString database = QFileInfo(delimited).dir().filePath(QStringLiteral("IMPORTED.db"));
-    QFile::remove(database);
-    const auto start = std::chrono::steady_clock::now();
-    RunSqlite3(
-        {database, QStringLiteral(".mode csv"), QStringLiteral(".import \"%1\" t").arg(delimited)});
-    const double seconds = SecondsSince(start);
-    if (RunSqlite3({database, QStringLiteral("SELECT count(*) FROM t")}).toInt() != ListingCount)
-        qFatal(".import did not store %d rows", ListingCount);
-    return seconds;
-}
-
-// The process's resident size and its peak since the last reset, in bytes.
-qint64 StatusKilobytes(const QByteArray& field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
-    qFatal("no %s in /proc/self/status", field.constData());
-}
-
-// Gives freed memory back and starts the peak anew from the present size, so
-// that what an earlier read left behind neither hides nor adds to this one's.
-qint64 StartPeakFromHere() {
-    malloc_trim(0);
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
-        qFatal("cannot reset the peak resident size");
-    clearRefs.close();
-    return StatusKilobytes("VmRSS");
-}
-
 using Read = std::function<void(vb::TextGrid&)>;
 
 // Times `read` into a new grid per iteration, the sqlite3 baseline beside it,
@@ -113,7 +65,7 @@ double TimeAgainstImport(benchmark::State& state, const QString& file, const Rea
     qint64 gridBytes = 0;
     qint64 peakGrowth = 0;
     for (auto _ : state) {
-        importSeconds += SqliteImportSeconds(Files().delimited);
+        importSeconds += SqliteImportSeconds(Files().delimited, ListingCount);
         auto grid = std::make_unique<vb::TextGrid>();
         grid->SetRows(1);
         grid->SetCols(1);
@@ -123,7 +75,7 @@ double TimeAgainstImport(benchmark::State& state, const QString& file, const Rea
         const double seconds = SecondsSince(start);
         state.SetIterationTime(seconds);
         readSeconds += seconds;
-        peakGrowth = std::max(peakGrowth, StatusKilobytes("VmHWM") - before);
+        peakGrowth = std::max(peakGrowth, StatusBytes("VmHWM") - before);
         if (grid->Rows() != ListingCount + 1)
             qFatal("%d rows read, %d listings written", grid->Rows() - 1, ListingCount);
         gridBytes = grid->MemoryBytes();
