@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include "Buttons.h"
+
 #include <utility>
 
 #include "Control.h"
@@ -111,6 +113,33 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
     const int shift = ShiftOf(key->modifiers());
     Dispatch([&] { Form_KeyDown(keyCode, shift); });
     return keyCode == 0;
+}
+
+void Form::setDefaultButton(CommandButton* button) {
+    defaultButton_ = button;
+}
+void Form::setCancelButton(CommandButton* button) {
+    cancelButton_ = button;
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        QAbstractButton* focused = qobject_cast<CommandButton*>(focusWidget());
+        QAbstractButton* button = focused ? focused : defaultButton_.data();
+        if (button && button->isEnabled() && button->isVisible()) {
+            // As a click: the box being left validates first.
+            button->setFocus(Qt::OtherFocusReason);
+            button->click();
+            return;
+        }
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cancelButton_ &&
+        cancelButton_->isEnabled() && cancelButton_->isVisible()) {
+        cancelButton_->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void Form::RunLoad() {

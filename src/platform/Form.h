@@ -18,9 +18,14 @@
 //  - With KeyPreview on, KeyDown sees every key pressed in the window before
 //    the control that has the focus; a KeyDown that sets the key code to 0
 //    keeps the key from the control.
+//  - Enter that the control with the focus leaves unused presses the button
+//    with the focus, or else the window's default button; the focus moves to
+//    that button first, so the box it leaves validates before the Click, as
+//    a click would. Escape left unused presses the cancel button.
 // Controls are placed absolutely (twips) on the client area.
 
 #include <functional>
+#include <QAbstractButton>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -29,6 +34,7 @@ class QEventLoop;
 
 namespace vb {
 
+class CommandButton;
 class Control;
 
 enum FormShowStyle : int { vbModeless = 0, vbModal = 1 };
@@ -69,6 +75,10 @@ public:
     bool KeyPreview() const { return keyPreview_; }
     void setKeyPreview(bool on);
 
+    // The buttons Enter and Escape press; none when null.
+    void setDefaultButton(CommandButton* button);
+    void setCancelButton(CommandButton* button);
+
 protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
@@ -87,6 +97,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class Forms;
@@ -99,6 +110,8 @@ private:
     bool loaded_ = false;
     bool unloading_ = false;
     bool keyPreview_ = false;
+    QPointer<QAbstractButton> defaultButton_;
+    QPointer<QAbstractButton> cancelButton_;
     // A whole-window width and height (twips) set before the window was shown.
     double outerWidth_ = 0;
     double outerHeight_ = 0;
