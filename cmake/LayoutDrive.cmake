@@ -1,7 +1,7 @@
 # Lays out a drive C: folder for the program: the folders of a working
 # install, the default settings, the empty Ledgerly template, the comments
-# database, the help, and the stand-in appraisal program with its settings and
-# a sample report. Run as
+# database, the help and the field help, and the stand-in appraisal program
+# with its settings and a sample report. Run as
 #   cmake [-DDRIVE=<folder>] -DDATA=<source data folder>
 #         -DTEMPLATE=<built newdata.mdb> -DQEL=<built qel.exe> -P LayoutDrive.cmake
 # Without DRIVE it is the program's own: TARNWICK_DRIVE_C, else
@@ -43,6 +43,10 @@ copy_if_missing("${TEMPLATE}" "${DRIVE}/KVT/newdata.mdb")
 copy_if_missing("${TEMPLATE}" "${DRIVE}/KVT/DATA/COMMENTS.MDB")
 # The help the opening screen and the Help menu open (an HTML page under the help file's name).
 copy_if_missing("${DATA}/kvt.chm" "${DRIVE}/KVT/kvt.chm")
+# The record editor's field help, shown in its help panel.
+foreach(help OLD OLP CLD CLP CD LCD SD SP)
+    copy_if_missing("${DATA}/${help}.rtf" "${DRIVE}/KVT/${help}.rtf")
+endforeach()
 
 # The stand-in appraisal program where the launch offer looks for it
 # (<APPDIR>\qel32\qel.exe, APPDIR read from qel.ini in the Windows folder).

@@ -102,6 +102,23 @@ TEST_F(DriveLayoutTest, TheHelpLiesWhereTheProgramLooksForItAndAPersonsOwnHelpIs
     EXPECT_EQ(ReadFile("KVT/kvt.chm"), mine);
 }
 
+TEST_F(DriveLayoutTest, TheFieldHelpLiesInTheProgramFolderAndAPersonsOwnIsKept) {
+    LayOut();
+    const QString appDir = INIRead("C:\\Appraise\\KVT.INI", "DIRECTORIES", "APPDIR", "");
+    for (const char* help :
+         {"OLD.rtf", "OLP.rtf", "CLD.rtf", "CLP.rtf", "CD.rtf", "LCD.rtf", "SD.rtf", "SP.rtf"}) {
+        QFile shipped(QStringLiteral(TARNWICK_SOURCE_DIR "/data/") + help);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << help;
+        EXPECT_FALSE(vb::Dir(appDir + "\\" + help, vb::vbNormal).isEmpty()) << help;
+        EXPECT_EQ(ReadFile(QStringLiteral("KVT/") + help), shipped.readAll()) << help;
+    }
+
+    const QByteArray mine(R"({\rtf1 my own sale date help})");
+    WriteFile("KVT/SD.rtf", mine);
+    LayOut();
+    EXPECT_EQ(ReadFile("KVT/SD.rtf"), mine);
+}
+
 TEST_F(DriveLayoutTest, TheStandInAppraisalProgramLiesWhereItsSettingsSay) {
     LayOut();
     // Named without a folder, qel.ini is the Windows folder's.
