@@ -1,10 +1,10 @@
 #include "DelimitedReader.h"
 
+#include "GroupedNumber.h"
+
 #include "platform/TextGrid.h"
 #include "platform/VbError.h"
 #include "SourceText.h"
-
-#include <QLocale>
 
 #include <algorithm>
 
@@ -15,10 +15,6 @@ namespace {
 constexpr qsizetype LongestLine = 32767;
 constexpr qsizetype MostPieces = 255;
 constexpr QChar Quote = QLatin1Char('"');
-
-QString Figure(qsizetype number) {
-    return QLocale(QLocale::English).toString(number);
-}
 
 // The first `c` at or after `from`, or -1. (A plain loop: fields are short,
 // and this is the readers' innermost step.)
@@ -136,7 +132,7 @@ QString DelimitedReader::CleanLine(const QString& line) const {
                   QStringLiteral("Line %1 of '%2' holds %3 characters; a line may hold at most "
                                  "32,767.")
                       .arg(lineNumber_)
-                      .arg(fileName_, Figure(line.size())));
+                      .arg(fileName_, GroupedNumber(line.size())));
     qsizetype pieces = 1;
     bool quotes = false;
     for (const QChar c : line) {
@@ -150,7 +146,7 @@ QString DelimitedReader::CleanLine(const QString& line) const {
                   QStringLiteral("Line %1 of '%2' holds %3 fields between its delimiters; a line "
                                  "may hold at most 255.")
                       .arg(lineNumber_)
-                      .arg(fileName_, Figure(pieces)));
+                      .arg(fileName_, GroupedNumber(pieces)));
 
     // One delimiter that ends the line goes: it only stands before an empty last piece.
     const bool endsWithDelimiter = line.endsWith(delimiter_);

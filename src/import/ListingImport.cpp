@@ -27,9 +27,8 @@ bool RunListingImport(const ListingImport& import) {
     wizard.LoadDestFields();
     try {
         wizard.ReadSource();
-    } catch (const vb::VbError& error) {
-        vb::MsgBox(error.description() + QStringLiteral("\r\n\r\nNo listing was imported."),
-                   vb::vbOKOnly | vb::vbExclamation);
+    } catch (const vb::VbError&) {
+        wizard.ShowSourceNotRead();
         return false;
     }
     wizard.LoadSourceFields();

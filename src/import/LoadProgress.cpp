@@ -1,10 +1,11 @@
 #include "LoadProgress.h"
 
+#include "GroupedNumber.h"
+
 #include "platform/App.h"
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -29,7 +30,6 @@ LoadProgress::LoadProgress(const QString& sourceFile, int rows)
 
 void LoadProgress::SetRow(int row) {
     bar_->setValue(std::min(row, std::max(rows_, 1)));
-    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
-    rowLabel_->setText(
-        QStringLiteral("Row %1 of %2").arg(grouped.toString(row), grouped.toString(rows_)));
+    rowLabel_->setText(QStringLiteral("Row %1 of %2")
+                           .arg(listing::GroupedNumber(row), listing::GroupedNumber(rows_)));
 }

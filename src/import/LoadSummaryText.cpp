@@ -1,8 +1,7 @@
 // The words a user reads at the end of a load.
 
+#include "GroupedNumber.h"
 #include "ListingWriter.h"
-
-#include <QLocale>
 
 namespace listing {
 
@@ -11,14 +10,9 @@ namespace {
 // Details list at most this many refused rows; a message box holds no more usefully.
 constexpr int MostRowsListed = 1000;
 
-QString Number(qsizetype count) {
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return english.toString(count);
-}
-
 // "1 row was" / "12 rows were".
 QString Counted(qsizetype count, const char* singular, const char* plural) {
-    return Number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? singular : plural);
+    return GroupedNumber(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? singular : plural);
 }
 
 // The text with a full stop at its end.
@@ -44,7 +38,7 @@ QString SummaryPrompt(const LoadSummary& summary, const QString& sourcePath,
         const QString where =
             summary.stopRow > 0
                 ? QStringLiteral("The import of %1 stopped at row %2 of %3.")
-                      .arg(source, Number(summary.stopRow), Number(summary.rowsRead))
+                      .arg(source, GroupedNumber(summary.stopRow), GroupedNumber(summary.rowsRead))
                 : QStringLiteral("The import of %1 stopped.").arg(source);
         return where + QLatin1Char(' ') + Sentence(summary.stopReason) +
                QStringLiteral(" No listing was imported.");
@@ -76,7 +70,7 @@ QString SummaryPrompt(const LoadSummary& summary, const QString& sourcePath,
     else
         prompt += Counted(summary.imported, "listing was", "listings were") +
                   QStringLiteral(" imported into ") + into + QStringLiteral(", ") +
-                  Number(notImported) +
+                  GroupedNumber(notImported) +
                   (notImported == 1 ? QStringLiteral(" was not.") : QStringLiteral(" were not."));
     if (notImported > 0 || !summary.unusedLines.isEmpty())
         prompt += QStringLiteral(" The details say why.");
@@ -90,13 +84,13 @@ QString SummaryDetails(const LoadSummary& summary) {
         const qsizetype listed = std::min<qsizetype>(summary.refused.size(), MostRowsListed);
         for (qsizetype i = 0; i < listed; ++i) {
             const RefusedRow& refused = summary.refused[i];
-            QString line = QStringLiteral("Row ") + Number(refused.row);
+            QString line = QStringLiteral("Row ") + GroupedNumber(refused.row);
             if (!refused.address.isEmpty()) line += QStringLiteral(" (") + refused.address + ')';
             lines << line + QStringLiteral(": ") + Stopped(refused.reason);
         }
         if (summary.refused.size() > listed)
             lines << QStringLiteral("... and %1 more %2 not imported.")
-                         .arg(Number(summary.refused.size() - listed),
+                         .arg(GroupedNumber(summary.refused.size() - listed),
                               summary.refused.size() - listed == 1
                                   ? QStringLiteral("row that was")
                                   : QStringLiteral("rows that were"));

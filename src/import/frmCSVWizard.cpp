@@ -199,16 +199,8 @@ void frmCSVWizard::LoadSourceFields() {
     }
 }
 
-QStringList frmCSVWizard::MappingLines() const {
-    QStringList lines;
-    lines.reserve(lbMappings->ListCount());
-    for (int i = 0; i < lbMappings->ListCount(); ++i)
-        lines << lbMappings->List(i);
-    return lines;
-}
-
 bool frmCSVWizard::IsMapped(const QString& text) const {
-    return listing::IsMapped(MappingLines(), text);
+    return listing::IsMapped(lbMappings->Items(), text);
 }
 
 void frmCSVWizard::LoadMasterFieldArrayMap() {
@@ -217,7 +209,7 @@ void frmCSVWizard::LoadMasterFieldArrayMap() {
                                   "or load an existing Map"));
         return;
     }
-    listing::ApplyMappings(MappingLines(), MasterFieldArray);
+    listing::ApplyMappings(lbMappings->Items(), MasterFieldArray);
 }
 
 void frmCSVWizard::LoadMap(const QString& path) {
@@ -234,7 +226,7 @@ void frmCSVWizard::LoadMap(const QString& path) {
 }
 
 void frmCSVWizard::SaveMap(const QString& path) {
-    listing::WriteMapFile(path, MappingLines());
+    listing::WriteMapFile(path, lbMappings->Items());
 }
 
 void frmCSVWizard::LoadMapFile() {
@@ -282,8 +274,7 @@ void frmCSVWizard::LoadDB() {
     if (sourceError_) {
         // Part of a file is never loaded as if it were the whole.
         lastLoadStopped_ = true;
-        vb::MsgBox(sourceError_->description() + QStringLiteral("\r\n\r\nNo listing was imported."),
-                   vb::vbOKOnly | vb::vbExclamation);
+        ShowSourceNotRead();
         return;
     }
     loading_ = true;
@@ -313,7 +304,7 @@ void frmCSVWizard::LoadDB() {
     listing::LoadRequest request;
     request.grid = &DataGridView1->Cells();
     request.fields = &MasterFieldArray;
-    request.mappingLines = MappingLines();
+    request.mappingLines = lbMappings->Items();
     request.destination = DestinationLedgerly;
     request.sourceFileDate = SourceFileDate;
     const listing::LoadSummary summary = listing::WriteListings(request, *log, onRow);
@@ -321,6 +312,12 @@ void frmCSVWizard::LoadDB() {
     progressWindow.reset();
     lastLoadStopped_ = summary.stopped;
     ShowSummary(summary);
+}
+
+void frmCSVWizard::ShowSourceNotRead() const {
+    if (!sourceError_) return;
+    vb::MsgBox(sourceError_->description() + QStringLiteral("\r\n\r\nNo listing was imported."),
+               vb::vbOKOnly | vb::vbExclamation);
 }
 
 void frmCSVWizard::ShowSummary(const listing::LoadSummary& summary) {
@@ -479,7 +476,7 @@ void frmCSVWizard::CollectXMLFieldNames(const QString& path) {
 
 void frmCSVWizard::AddScratchNames(const QStringList& names) {
     // Each name once, compared with regard to case.
-    const QStringList held = ScratchNames();
+    const QStringList held = lbScratch->Items();
     QSet<QString> known(held.begin(), held.end());
     QStringList added;
     for (const QString& name : names)
@@ -490,19 +487,12 @@ void frmCSVWizard::AddScratchNames(const QStringList& names) {
     lbScratch->AddItems(added);
 }
 
-QStringList frmCSVWizard::ScratchNames() const {
-    QStringList names;
-    for (int i = 0; i < lbScratch->ListCount(); ++i)
-        names << lbScratch->List(i);
-    return names;
-}
-
 void frmCSVWizard::ParseXML(const QString& path) {
     const listing::XmlDocument document(listing::ReadListingFile(path), path);
     listing::XmlLayout layout = listing::CollectXmlLayout(document);
     AddScratchNames(layout.names);
     // The grid's columns are the names of the list.
-    layout.names = ScratchNames();
+    layout.names = lbScratch->Items();
     const OnScopeEnd done([this] { DataGridView1->CellsChanged(); });
     listing::ReadXmlRecords(document, layout, DataGridView1->Cells());
 }

@@ -112,6 +112,9 @@ public:
     void AddMapItem(const QString& source, const QString& destination);
     static QString KeepDigits(const QString& text);
 
+    // Why the source was not read whole, and that nothing was imported.
+    void ShowSourceNotRead() const;
+
     // How the last load ended: true when the destination failed and nothing
     // was stored (also when the source could not be read whole).
     bool LastLoadStopped() const { return lastLoadStopped_; }
@@ -157,11 +160,9 @@ private:
     // (a map file that cannot be read or written) is shown by name and reason.
     void RunIdle(const std::function<void()>& work);
 
-    QStringList MappingLines() const;
     void ShowSummary(const listing::LoadSummary& summary);
 
-    // lbScratch's names, and names added to it that it does not hold yet.
-    QStringList ScratchNames() const;
+    // Names added to lbScratch that it does not hold yet.
     void AddScratchNames(const QStringList& names);
 
     std::unique_ptr<listing::DelimitedReader> reader_;

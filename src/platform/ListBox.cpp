@@ -73,6 +73,14 @@ void ListBox::AddItems(const QStringList& items) {
     addItems(items);
 }
 
+QStringList ListBox::Items() const {
+    QStringList items;
+    items.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        items << item(i)->text();
+    return items;
+}
+
 void ListBox::RemoveItem(int index) {
     if (index < 0 || index >= count()) Raise(ErrNo::InvalidArgument);
     const bool wasCurrent = index == currentRow();

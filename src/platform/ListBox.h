@@ -28,6 +28,8 @@ public:
     // Adds the items after the last one in a single insertion (each where
     // AddItem would put it, in a sorted list).
     void AddItems(const QStringList& items);
+    // Every item's text, in list order.
+    QStringList Items() const;
     void RemoveItem(int index) override;
     void Clear() override { clear(); }
     QString List(int index) const override;

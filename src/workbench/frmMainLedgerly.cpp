@@ -80,6 +80,13 @@ bool HeldOpen(const QString& path) {
     }
 }
 
+void ReportTemplateCopyFailure(const QString& path, const vb::VbError& error) {
+    ReportFailure(QStringLiteral("A new Ledgerly could not be made at '") + path +
+                      QStringLiteral("' from the template '") + TemplatePath() +
+                      QStringLiteral("'."),
+                  error);
+}
+
 bool IsListingFile(const QString& extension) {
     return extension == QLatin1String("TXT") || extension == QLatin1String("CSV") ||
            extension == QLatin1String("XML");
@@ -191,10 +198,7 @@ bool frmMain::MakeNewLedgerly(const QString& path) {
         CopyNewData(path);
         return true;
     } catch (const vb::VbError& error) {
-        ReportFailure(QStringLiteral("A new Ledgerly could not be made at '") + path +
-                          QStringLiteral("' from the template '") + TemplatePath() +
-                          QStringLiteral("'."),
-                      error);
+        ReportTemplateCopyFailure(path, error);
         return false;
     }
 }
@@ -339,10 +343,7 @@ bool frmMain::ImportListingFile(const QString& path) {
     try {
         if (ReadyImportDestination(*this, import.destination) != 1) return false;
     } catch (const vb::VbError& error) {
-        ReportFailure(QStringLiteral("A new Ledgerly could not be made at '") + import.destination +
-                          QStringLiteral("' from the template '") + TemplatePath() +
-                          QStringLiteral("'."),
-                      error);
+        ReportTemplateCopyFailure(import.destination, error);
         OverwriteChoice = 2;
         return false;
     }
