@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace vb {
 
@@ -105,18 +109,141 @@ QByteArray Encode(const QStringList& lines) {
     return bytes;
 }
 
-// The file's lines without their line ends; nothing when it cannot be read.
-std::optional<QStringList> ReadLines(const QString& hostPath) {
+// The file's bytes; nothing when it is no file or cannot be read.
+std::optional<QByteArray> ReadBytes(const QString& hostPath) {
     if (!QFileInfo(hostPath).isFile()) return std::nullopt;
     QFile file(hostPath);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QString text = Decode(file.readAll());
-    if (text.isEmpty()) return QStringList{};
+    return file.readAll();
+}
+
+// The lines of a file's bytes without their line ends.
+QStringList LinesOf(const QByteArray& bytes) {
+    const QString text = Decode(bytes);
+    if (text.isEmpty()) return {};
     QStringList lines = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n'))) lines.removeLast();
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     return lines;
+}
+
+std::optional<QStringList> ReadLines(const QString& hostPath) {
+    const auto bytes = ReadBytes(hostPath);
+    if (!bytes) return std::nullopt;
+    return LinesOf(*bytes);
+}
+
+// What a read needs of a file: the value of each key of each section (the
+// first section and the first key of a name), by their case-folded names.
+using KeyValues = QHash<QString, QString>;
+using FileIndex = QHash<QString, KeyValues>;
+
+// A file's identity and state: when any of it differs, the file was changed
+// (a write through here replaces the file, so its inode changes too).
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> StampOf(const QString& hostPath) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(hostPath).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+FileIndex IndexOf(const QStringList& lines) {
+    FileIndex index;
+    QSet<QString> seenSections;
+    KeyValues* current = nullptr;
+    for (const QString& line : lines) {
+        const Entry entry = Parse(line);
+        if (entry.kind == Entry::Section) {
+            const QString name = entry.name.toCaseFolded();
+            // A later section of a name already seen is not read.
+            current = seenSections.contains(name) ? nullptr : &index[name];
+            seenSections.insert(name);
+        } else if (entry.kind == Entry::Key && current) {
+            const QString name = entry.name.toCaseFolded();
+            if (!current->contains(name)) current->insert(name, entry.value);
+        }
+    }
+    return index;
+}
+
+// Reading a list of keys one after the other (a settings list of thousands of
+// entries) must not read and parse the whole file for each key: a file is
+// parsed once and parsed again only when it changed. A file's times are
+// coarse, so a file changed in place within the same tick keeps its stamp:
+// one written by someone else lately is compared byte for byte, and only a
+// settled one, or one this process wrote itself, is trusted by its stamp.
+class ReadCache {
+public:
+    const FileIndex* Find(const QString& hostPath) {
+        const auto stamp = StampOf(hostPath);
+        if (!stamp) return nullptr;
+        auto cached = files_.find(hostPath);
+        if (cached != files_.end() && cached->stamp == *stamp && cached->trusted)
+            return &cached->index;
+        const auto bytes = ReadBytes(hostPath);
+        if (!bytes) return nullptr;
+        if (cached != files_.end() && cached->stamp == *stamp && cached->bytes == *bytes) {
+            cached->trusted = Settled(*stamp);
+            return &cached->index;
+        }
+        return &Keep(hostPath, *stamp, *bytes, Settled(*stamp)).index;
+    }
+    // The file as this process has just written it.
+    void Wrote(const QString& hostPath, const QByteArray& bytes) {
+        if (const auto stamp = StampOf(hostPath))
+            Keep(hostPath, *stamp, bytes, true);
+        else
+            files_.remove(hostPath);
+    }
+
+private:
+    static constexpr int MaxFiles = 16;
+    struct Parsed {
+        FileStamp stamp;
+        QByteArray bytes;
+        FileIndex index;
+        bool trusted = false;
+    };
+
+    static bool Settled(const FileStamp& stamp) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec - stamp.modified.tv_sec > 2 && now.tv_sec - stamp.changed.tv_sec > 2;
+    }
+
+    Parsed& Keep(const QString& hostPath, const FileStamp& stamp, const QByteArray& bytes,
+                 bool trusted) {
+        if (files_.size() >= MaxFiles && !files_.contains(hostPath)) files_.clear();
+        Parsed& entry = files_[hostPath];
+        entry.stamp = stamp;
+        entry.bytes = bytes;
+        entry.index = IndexOf(LinesOf(bytes));
+        entry.trusted = trusted;
+        return entry;
+    }
+
+    QHash<QString, Parsed> files_;
+};
+
+ReadCache& Cache() {
+    static ReadCache cache;
+    return cache;
 }
 
 // A section: its header line and the line after its last one.
@@ -195,22 +322,17 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
                                 const QString& defaultValue, int bufferSize, const QString& file,
                                 int* copied) {
     QString result = TrimTrailingBlanks(defaultValue);
-    std::optional<QStringList> lines;
+    const FileIndex* index = nullptr;
     try {
-        lines = ReadLines(HostPath(file));
+        index = Cache().Find(HostPath(file));
     } catch (const VbError&) {
         // A drive the layer does not know holds no file.
     }
-    if (lines) {
-        if (const auto span = FindSection(*lines, TrimBlanks(section))) {
-            const QString keyName = TrimBlanks(key);
-            for (qsizetype i = span->header + 1; i < span->end; ++i) {
-                const Entry entry = Parse((*lines)[i]);
-                if (entry.kind == Entry::Key && SameName(entry.name, keyName)) {
-                    result = entry.value;
-                    break;
-                }
-            }
+    if (index) {
+        const auto keys = index->constFind(TrimBlanks(section).toCaseFolded());
+        if (keys != index->constEnd()) {
+            const auto value = keys->constFind(TrimBlanks(key).toCaseFolded());
+            if (value != keys->constEnd()) result = *value;
         }
     }
     result.truncate(qMax(bufferSize - 1, 0));
@@ -254,7 +376,9 @@ bool WritePrivateProfileString(const QString& section, const std::optional<QStri
     // A short write shows only in flush(): commit() would still rename the cut copy into place.
     // Returning without commit drops the unfinished copy.
     if (out.write(bytes) != bytes.size() || !out.flush()) return false;
-    return out.commit();
+    if (!out.commit()) return false;
+    Cache().Wrote(hostPath, bytes);
+    return true;
 }
 
 } // namespace vb

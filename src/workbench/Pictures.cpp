@@ -125,3 +125,19 @@ QPixmap AboutPicture() {
     painter.end();
     return QPixmap::fromImage(image);
 }
+
+QPixmap CalendarIcon() {
+    QPixmap icon(22, 22);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 90), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(1.5, 3.5, 19, 17), 2, 2);
+    painter.fillRect(QRectF(2, 4, 18, 5), QColor(200, 40, 40));
+    painter.setPen(QColor(120, 120, 120));
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            painter.drawPoint(QPointF(5 + column * 4, 12 + row * 3));
+    return icon;
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own pictures, drawn when a window asks for them: the opening
-// screen's picture and the about box's picture.
+// screen's picture, the about box's picture and the calendar icon of the date boxes.
 
 #include <QPixmap>
 
@@ -9,3 +9,6 @@ QPixmap OpeningPicture();
 
 // The about box's picture, 900 x 420 pixels: the program's name, its version and what it is for.
 QPixmap AboutPicture();
+
+// The calendar icon beside a date box, 22 x 22 pixels: a leaf of a wall calendar.
+QPixmap CalendarIcon();

@@ -1,6 +1,8 @@
 #include "frmMain.h"
 
+#include "BaseDateEntry.h"
 #include "MainRecords.h"
+#include "Pictures.h"
 #include "NotAvailable.h"
 #include "platform/Buttons.h"
 #include "platform/ComboBox.h"
@@ -17,7 +19,6 @@
 
 #include <QAction>
 #include <QMenuBar>
-#include <QPainter>
 
 namespace {
 // Below the client area: controls placed here are never seen.
@@ -128,22 +129,6 @@ void frmMain::BuildRecordTab(QWidget* page) {
 }
 
 // A small calendar page for the icon beside a date box.
-static QPixmap CalendarIcon() {
-    QPixmap icon(22, 22);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(90, 90, 90), 1));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(1.5, 3.5, 19, 17), 2, 2);
-    painter.fillRect(QRectF(2, 4, 18, 5), QColor(200, 40, 40));
-    painter.setPen(QColor(120, 120, 120));
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 4; ++column)
-            painter.drawPoint(QPointF(5 + column * 4, 12 + row * 3));
-    return icon;
-}
-
 void frmMain::BuildEffectiveDate(QWidget* page) {
     fraBaseDate = new vb::Frame(page, QStringLiteral("fraBaseDate"), QString());
     vb::PlaceTwips(fraBaseDate, 12180, 1080, 2640, 1200);
@@ -158,6 +143,7 @@ void frmMain::BuildEffectiveDate(QWidget* page) {
     cboBaseDate = new vb::ComboBox(fraBaseDate, QStringLiteral("cboBaseDate"));
     vb::PlaceTwips(cboBaseDate, 120, Unreachable, 1800, 360);
     cboBaseDate->hide();
+    baseDate_ = new BaseDateEntry(*txtBaseDate, [this] { ApplyBaseDate(); });
 
     lblExplanation = new vb::Label(page, QStringLiteral("lblExplanation"));
     vb::PlaceTwips(lblExplanation, 12180, 2400, 2640, 5880);
@@ -243,7 +229,6 @@ void frmMain::WireEvents() {
 
     OnEvent(txtBaseDate, &vb::TextBox::Change, this, [this] { txtBaseDate_Change(); });
     OnEvent(txtBaseDate, &vb::TextBox::Validate, this, [this] { txtBaseDate_Validate(); });
-    OnEvent(txtBaseDate, &QLineEdit::returnPressed, this, [this] { txtBaseDate_ReturnPressed(); });
     OnEvent(txtBaseDate, &vb::TextBox::GotFocus, this, [this] { txtBaseDate_GotFocus(); });
     OnEvent(imaBaseDateCal, &vb::Image::Click, this, [this] { imaBaseDateCal_Click(); });
     OnEvent(cboBaseDate, &vb::ComboBox::Change, this, [this] { cboBaseDate_Change(); });

@@ -41,6 +41,8 @@ class TextBox;
 struct ErrObject;
 } // namespace vb
 
+class BaseDateEntry;
+
 class frmMain : public vb::Form {
     Q_OBJECT
 public:
@@ -160,8 +162,6 @@ public:
 
     void txtBaseDate_Change();
     void txtBaseDate_Validate();
-    // Enter in the box commits the typed date as leaving the box does.
-    void txtBaseDate_ReturnPressed();
     void txtBaseDate_GotFocus();
     void imaBaseDateCal_Click();
     void cboBaseDate_Change();
@@ -299,10 +299,8 @@ private:
     void UpgradeListingTable(const QString& path, bool convertOlderFields);
 
     // frmMainEffectiveDate.cpp: the date box's committed text becomes EffectiveDate.
-    void CommitBaseDate();
+    BaseDateEntry* baseDate_ = nullptr;
     void ApplyBaseDate();
-    // A valid date was typed into the box and is not applied yet.
-    bool baseDateTyped_ = false;
     // frmMainValidity.cpp: set by ExplanationHold.
     bool explanationHeld_ = false;
 
