@@ -1,6 +1,7 @@
 #include "Buttons.h"
 
 #include <algorithm>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -100,6 +101,8 @@ Frame::Frame(QWidget* parent, const QString& name, const QString& caption)
 
 void Frame::mouseDoubleClickEvent(QMouseEvent* event) {
     QGroupBox::mouseDoubleClickEvent(event);
+    // The frame's own: a frame around it does not see it too.
+    event->accept();
     emit DblClick();
 }
 

@@ -188,6 +188,10 @@ void Database::RaiseError(int code, const QString& message) const {
               QStringLiteral("Could not update '%1'; currently locked by another session on "
                              "this machine.")
                   .arg(path_));
+    if (message.startsWith(QLatin1String("UNIQUE constraint failed")))
+        Raise(JetFailure, QStringLiteral("Another record already holds the same value in a field "
+                                         "that must be unique (%1).")
+                              .arg(message));
     if (message.startsWith(QLatin1String("no such column")))
         Raise(ErrNo::SqlUnknownName, QStringLiteral("No value given for one or more required "
                                                     "parameters (%1).")

@@ -2,6 +2,8 @@
 
 #include "VbColor.h"
 
+#include <QMouseEvent>
+
 namespace vb {
 
 Label::Label(QWidget* parent, const QString& name, const QString& caption)
@@ -28,11 +30,14 @@ void Label::setForeColor(long vbColor) {
 
 void Label::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
+    // The label's own: the frame it stands in does not see it too.
+    event->accept();
     emit Click();
 }
 
 void Label::mouseDoubleClickEvent(QMouseEvent* event) {
     QLabel::mouseDoubleClickEvent(event);
+    event->accept();
     emit DblClick();
 }
 

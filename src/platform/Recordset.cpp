@@ -262,6 +262,18 @@ void Recordset::CancelUpdate() {
     UpdateCancelled();
 }
 
+void Recordset::Resync() {
+    RequireOpen();
+    if (editMode_ == adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    Row& row = CurrentRow();
+    editMode_ = adEditNone;
+    Reread(row);
+    UpdateCancelled();
+}
+
 void Recordset::AddNew() {
     RequireOpen();
     SavePending();

@@ -96,6 +96,9 @@ public:
     void AddNew();
     void Update();
     void CancelUpdate();
+    // Drops a pending edit and reads the current row again from the file, so
+    // that it holds what is stored (after work on it was rolled back).
+    void Resync();
     void Delete();
     int EditMode() const { return editMode_; }
 

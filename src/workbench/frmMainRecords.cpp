@@ -1,16 +1,17 @@
 // The grid and the record commands of the main window.
 #include "FailureReport.h"
+#include "frmEdit.h"
 #include "frmMain.h"
 #include "Globals.h"
 #include "link/MainWindowLink.h"
 #include "MainRecords.h"
-#include "NotAvailable.h"
 #include "Validity.h"
 
 #include "common/modADO.h"
 #include "common/modCommon.h"
 #include "common/WindowHelpers.h"
 #include "platform/Buttons.h"
+#include "platform/ComboBox.h"
 #include "platform/DataControl.h"
 #include "platform/DataGrid.h"
 #include "platform/MsgBox.h"
@@ -141,13 +142,40 @@ void frmMain::EditRecord(const QString& mode) {
         RefreshMainData();
     }
 
-    NotAvailableYet(QStringLiteral("The record editor"));
+    // The editor finds its record through CurrentKey and its date through
+    // EffectiveDate; today and the report's effective date go to its list.
+    frmEdit* editor = nullptr;
+    try {
+        editor = &vb::Forms::Get<frmEdit>();
+    } catch (const vb::VbError& error) {
+        vb::Err().Set(error);
+        ReportFailure(QStringLiteral("The record '%1' cannot be edited: the Ledgerly '%2' could "
+                                     "not be read.")
+                          .arg(CurrentKey, CkRSlash(CurrDataDir) + CurrLedgerly),
+                      error);
+        RefreshMainData();
+        SetRecordButtons();
+        return;
+    }
+    if (cboBaseDate->ListCount() > 1) {
+        editor->cboBaseDate->AddItem(cboBaseDate->List(0));
+        editor->cboBaseDate->AddItem(cboBaseDate->List(1));
+    }
+    editor->Show(vb::vbModal);
 
-    // The editor may have changed the record and the effective date: validate again.
+    // The editor may have changed the record, its key and the effective date: validate again.
     QString validityMode = QStringLiteral("M");
     bool wholeTable = true;
-    CheckValidity(validityMode, wholeTable);
-    if (editMode == QLatin1String("EDIT")) txtCentralKey->setText(CurrentKey);
+    QString editorName = QStringLiteral("frmEdit");
+    if (editMode == QLatin1String("ADD")) {
+        UnloadFormByName(editorName);
+        CheckValidity(validityMode, wholeTable);
+        DoCalculations();
+    } else {
+        CheckValidity(validityMode, wholeTable);
+        UnloadFormByName(editorName);
+        txtCentralKey->setText(CurrentKey);
+    }
     txtCentralKey->SetFocus();
     RefreshMainData();
     ShowValidCount();
@@ -156,7 +184,8 @@ void frmMain::EditRecord(const QString& mode) {
     SetRecordButtons();
     // The box shows the effective date the editor may have changed (a
     // different text applies it, as the program's own).
-    txtBaseDate->setText(vb::ShortDate(EffectiveDate));
+    const QString effective = vb::ShortDate(EffectiveDate);
+    if (txtBaseDate->Text() != effective) txtBaseDate->setText(effective);
 }
 
 void frmMain::tdbgData_Click() {

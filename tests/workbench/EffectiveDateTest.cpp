@@ -19,6 +19,7 @@
 #include "support/SqlFile.h"
 #include "support/StandInQel.h"
 #include "workbench/EffectiveDate.h"
+#include "workbench/frmEdit.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
@@ -339,8 +340,17 @@ TEST_F(EffectiveDateTest, TheListsDatePassesToTheBox) {
 TEST_F(EffectiveDateTest, AfterTheRecordEditorTheBoxShowsTheEffectiveDate) {
     frmMain& main = ConnectAt("12/15/2009");
     TypeKey(Chosen);
-    EffectiveDate = Date::FromYMD(2009, 12, 1); // as the editor's own date box leaves it
-    DialogScript::Answer(vb::vbOK, "The record editor is not available");
+    // A date typed into the editor's own box and committed there.
+    DialogScript::DriveForm("frmEdit", [](QWidget& window) {
+        auto& editor = static_cast<frmEdit&>(window);
+        editor.txtBaseDate->setFocus();
+        editor.txtBaseDate->selectAll();
+        QTest::keyClicks(editor.txtBaseDate, "12/1/2009");
+        QTest::keyClick(editor.txtBaseDate, Qt::Key_Return);
+        EXPECT_EQ(EffectiveDate, Date::FromYMD(2009, 12, 1));
+        EXPECT_TRUE(editor.IsLoaded()) << "Enter in the date box stays in the editor";
+        QTest::mouseClick(editor.cmdCancel, Qt::LeftButton);
+    });
     ClickButton(main.cmdEdit);
 
     EXPECT_EQ(Box().Text(), "12/1/2009");

@@ -16,6 +16,7 @@
 #include "platform/TabControl.h"
 #include "platform/TextBox.h"
 #include "support/SqlFile.h"
+#include "workbench/frmEdit.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 #include "workbench/MainRecords.h"
@@ -37,8 +38,12 @@ const QString FourRecords = QStringLiteral(
     "INSERT INTO COMPS (CENTRALKEY, ADDRESS, SELECTED) VALUES ('3 OAK AVE', '3 Oak Ave', '3');"
     "INSERT INTO COMPS (CENTRALKEY, ADDRESS, SELECTED) VALUES ('O''HARA LN', 'O''Hara Ln', NULL);");
 const QStringList FourKeys = {"1 MAIN ST", "2 ELM ST", "3 OAK AVE", "O'HARA LN"};
-const QString EditorNotice =
-    QStringLiteral("The record editor is not available in this version of Tarnwick yet.");
+// The user closes the record editor with Cancel.
+void CancelTheEditor() {
+    DialogScript::DriveForm("frmEdit", [](QWidget& window) {
+        QTest::mouseClick(static_cast<frmEdit&>(window).cmdCancel, Qt::LeftButton);
+    });
+}
 
 class RecordCommandsTest : public ConnectedMainWindow {
 protected:
@@ -96,11 +101,12 @@ TEST_F(RecordCommandsTest, AddStoresTheKeyUpperCasedAndTheAddressAsTyped) {
     frmMain& main = ConnectFour();
     TypeKey("12 elm st ");
     ASSERT_EQ(Buttons(), "A--P");
-    DialogScript::Answer(vb::vbOK, EditorNotice);
+    CancelTheEditor();
     ClickButton(main.cmdAdd);
 
     ASSERT_EQ(DialogScript::Shown().size(), 1);
-    EXPECT_EQ(DialogScript::Shown()[0].style, vb::vbOKOnly | vb::vbInformation);
+    EXPECT_EQ(DialogScript::Shown()[0].kind, vb::DialogKind::ModalForm);
+    EXPECT_EQ(vb::Forms::Find<frmEdit>(), nullptr) << "the editor is unloaded";
     EXPECT_EQ(CurrentKey, "12 ELM ST");
     EXPECT_EQ(KeyBox(), "12 elm st ");
     // The other fields take the table's defaults; the validity pass after the
@@ -125,9 +131,9 @@ TEST_F(RecordCommandsTest, AnEmptyLedgerlyGrowsToOneRecordAndBack) {
 
     TypeKey("1 main st");
     EXPECT_EQ(Buttons(), "A---");
-    DialogScript::Answer(vb::vbOK, EditorNotice);
+    CancelTheEditor();
     ClickButton(main.cmdAdd);
-    EXPECT_EQ(StoredKeys(), QStringList{"1 MAIN ST"});
+    EXPECT_EQ(StoredKeys(), QStringList{"1 MAIN ST"}) << "Cancel keeps the added record";
     EXPECT_EQ(Buttons(), "-EDP") << "the audit print comes with the first record";
 
     DialogScript::Answer(vb::vbYes, "Delete '1 main st' Are you sure?");
@@ -174,7 +180,7 @@ TEST_F(RecordCommandsTest, DoubleClickingAnyOtherColumnOpensTheEditorForThatRow)
     for (const Case& c :
          {Case{2, 3, "3 OAK AVE"}, Case{1, 1, "2 ELM ST"}, Case{3, 2, "O'HARA LN"}}) {
         DialogScript::Reset();
-        DialogScript::Answer(vb::vbOK, EditorNotice);
+        CancelTheEditor();
         DoubleClickCell(c.row, c.column);
         EXPECT_EQ(DialogScript::Pending(), 0) << c.key;
         EXPECT_EQ(DialogScript::Shown().size(), 1) << c.key;
@@ -316,10 +322,10 @@ TEST_F(RecordCommandsTest, TheGridShowsWholeDatesPricesAndCaptions) {
     }
 }
 
-TEST_F(RecordCommandsTest, EditSaysItIsNotAvailableTheValidityCheckAsksAndExitUnloadsEverything) {
+TEST_F(RecordCommandsTest, EditOpensTheEditorTheValidityCheckAsksAndExitUnloadsEverything) {
     frmMain& main = ConnectFour();
     TypeKey("2 elm st");
-    DialogScript::Answer(vb::vbOK, EditorNotice);
+    CancelTheEditor();
     ClickButton(main.cmdEdit);
     EXPECT_EQ(KeyBox(), "2 ELM ST") << "the key box shows the key the editor leaves";
     EXPECT_EQ(Buttons(), "-EDP");
