@@ -16,12 +16,38 @@ RichTextBox::RichTextBox(QWidget* parent, const QString& name)
     setObjectName(name);
     setReadOnly(true);
     setAcceptRichText(false);
+    selection_ = QTextCursor(document());
+}
+
+QTextCursor RichTextBox::Selection() const {
+    return hasFocus() ? textCursor() : selection_;
+}
+
+void RichTextBox::SetSelection(const QTextCursor& cursor) {
+    selection_ = cursor;
+    if (hasFocus()) {
+        setTextCursor(cursor);
+        return;
+    }
+    QTextCursor shown = cursor;
+    shown.clearSelection();
+    setTextCursor(shown);
+}
+
+void RichTextBox::focusInEvent(QFocusEvent* event) {
+    setTextCursor(selection_);
+    QTextEdit::focusInEvent(event);
+}
+
+void RichTextBox::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    SetSelection(textCursor());
 }
 
 void RichTextBox::LoadFile(const QString& path) {
     const QByteArray rtf = ReadFileBytes(path);
     ReadRtf(rtf, *document());
-    moveCursor(QTextCursor::Start);
+    SetSelection(QTextCursor(document()));
 }
 
 QString RichTextBox::Text() const {
@@ -38,6 +64,7 @@ void RichTextBox::setText(const QString& text) {
     document()->clear();
     setCurrentCharFormat(QTextCharFormat());
     setPlainText(plain);
+    SetSelection(QTextCursor(document()));
 }
 
 void RichTextBox::setBackColor(long vbColor) {
@@ -75,40 +102,46 @@ int RichTextBox::TextIndex(int documentPosition) const {
 }
 
 int RichTextBox::SelStart() const {
-    return TextIndex(textCursor().selectionStart());
+    return TextIndex(Selection().selectionStart());
 }
 
 void RichTextBox::setSelStart(int start) {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Selection();
     cursor.setPosition(DocumentPosition(std::max(0, start)));
-    setTextCursor(cursor);
+    SetSelection(cursor);
 }
 
 int RichTextBox::SelLength() const {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = Selection();
     return TextIndex(cursor.selectionEnd()) - TextIndex(cursor.selectionStart());
 }
 
 void RichTextBox::setSelLength(int length) {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Selection();
     const int start = cursor.selectionStart();
     const int end = DocumentPosition(TextIndex(start) + std::max(0, length));
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    SetSelection(cursor);
 }
 
 QTextCharFormat RichTextBox::FirstSelectedFormat() const {
     // A cursor answers the format of the character before it.
     QTextCursor cursor(document());
     cursor.setPosition(
-        std::min(textCursor().selectionStart() + 1, document()->characterCount() - 1));
+        std::min(Selection().selectionStart() + 1, document()->characterCount() - 1));
     return cursor.charFormat();
 }
 
 void RichTextBox::MergeIntoSelection(const QTextCharFormat& format) {
     // Formats the selection, and what is typed or set next at the cursor.
+    if (hasFocus()) {
+        mergeCurrentCharFormat(format);
+        return;
+    }
+    setTextCursor(selection_);
     mergeCurrentCharFormat(format);
+    SetSelection(textCursor());
 }
 
 bool RichTextBox::SelBold() const {

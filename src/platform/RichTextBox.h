@@ -6,9 +6,12 @@
 //  - SelBold, SelFontSize and SelColor format the selection; read, they
 //    answer the formatting of the selection's first character.
 //  - BackColor answers exactly the value that was set; Height is in twips.
+//  - While the box does not have the focus its selection is not shown, so
+//    that text formatted through it shows in its own colours.
 
 #include "Control.h"
 
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace vb {
@@ -45,7 +48,14 @@ public:
     long SelColor() const;
     void setSelColor(long vbColor);
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
+    // The selection: the widget's own while the box has the focus, else the one kept here.
+    QTextCursor Selection() const;
+    void SetSelection(const QTextCursor& cursor);
     // Positions in Text (CR LF between lines) and in the document (one character).
     int DocumentPosition(int textIndex) const;
     int TextIndex(int documentPosition) const;
@@ -53,6 +63,7 @@ private:
     void MergeIntoSelection(const QTextCharFormat& format);
 
     long backColor_;
+    QTextCursor selection_;
 };
 
 } // namespace vb

@@ -28,12 +28,12 @@ struct EditorEntries {
 // The answers of the checks.
 enum EntryCheck : int16_t {
     EntryValid = -1,
-    EntryEmpty = 0,            // no characters at all (blanks are not empty)
-    EntryNotValid = 1,         // not a valid date, or not a number above 0
-    EntryAfterEffective = 2,   // after the effective appraisal date
-    EntryBeforeOriginal = 3,   // before the original list date
-    EntryBeforeCurrent = 4,    // before the current list date
-    EntryBeforeContract = 5,   // a sale date before the contract date
+    EntryEmpty = 0,          // no characters at all (blanks are not empty)
+    EntryNotValid = 1,       // not a valid date, or not a number above 0
+    EntryAfterEffective = 2, // after the effective appraisal date
+    EntryBeforeOriginal = 3, // before the original list date
+    EntryBeforeCurrent = 4,  // before the current list date
+    EntryBeforeContract = 5, // a sale date before the contract date
 };
 
 // The two required boxes: empty is not valid (1), never 0.

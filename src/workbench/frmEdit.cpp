@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr double ClientWidth = 11280;
+constexpr double ClientWidth = 12360;
 constexpr double ClientHeight = 6000;
 // Below the client area: controls placed here are never seen.
 constexpr double Unreachable = 20000;
@@ -86,64 +86,64 @@ void frmEdit::Build() {
     BuildValues();
 
     rtxtInfo = new vb::RichTextBox(Client(), QStringLiteral("rtxtInfo"));
-    vb::PlaceTwips(rtxtInfo, 7080, 840, 4080, 4440);
+    vb::PlaceTwips(rtxtInfo, 8160, 840, 4080, 4440);
     rtxtInfo->setBackColor(NeutralPanelColor);
 
     cmdUseOrig = new vb::CommandButton(Client(), QStringLiteral("cmdUseOrig"),
                                        QStringLiteral("&Use Orig. Date/Price"));
     vb::PlaceTwips(cmdUseOrig, 120, 5460, 2640, 420);
     cmdOK = new vb::CommandButton(Client(), QStringLiteral("cmdOK"), QStringLiteral("&OK"));
-    vb::PlaceTwips(cmdOK, 8520, 5460, 1200, 420);
+    vb::PlaceTwips(cmdOK, 9600, 5460, 1200, 420);
     cmdCancel =
         new vb::CommandButton(Client(), QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
-    vb::PlaceTwips(cmdCancel, 9960, 5460, 1200, 420);
+    vb::PlaceTwips(cmdCancel, 11040, 5460, 1200, 420);
     Command1 = new vb::CommandButton(Client(), QStringLiteral("Command1"), QStringLiteral("+"));
-    vb::PlaceTwips(Command1, 7080, Unreachable, 375, 375);
+    vb::PlaceTwips(Command1, 8160, Unreachable, 375, 375);
     Command1->hide();
     Command2 = new vb::CommandButton(Client(), QStringLiteral("Command2"), QStringLiteral("-"));
-    vb::PlaceTwips(Command2, 7560, Unreachable, 375, 375);
+    vb::PlaceTwips(Command2, 8640, Unreachable, 375, 375);
     Command2->hide();
     setDefaultButton(cmdOK);
     setCancelButton(cmdCancel);
 
     // The order in which Tab walks the window.
-    const QList<QWidget*> order = {txtBaseDate,     txtStreet,        txtCity,
-                                   cboCity,         txtState,         txtZip,
-                                   txtOrigListDate, txtOrigListPrice, txtCurrListDate,
-                                   txtCurrListPrice, txtContractDate, txtListCancelDate,
-                                   txtSaleDate,     txtSellingPr,     rtxtInfo,
-                                   cmdUseOrig,      cmdOK,            cmdCancel};
+    const QList<QWidget*> order = {
+        txtBaseDate,     txtStreet,        txtCity,         cboCity,
+        txtState,        txtZip,           txtOrigListDate, txtOrigListPrice,
+        txtCurrListDate, txtCurrListPrice, txtContractDate, txtListCancelDate,
+        txtSaleDate,     txtSellingPr,     rtxtInfo,        cmdUseOrig,
+        cmdOK,           cmdCancel};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void frmEdit::BuildAddress() {
     fraAddress = new vb::Frame(Client(), QStringLiteral("fraAddress"), QStringLiteral("Address"));
-    vb::PlaceTwips(fraAddress, 120, 840, 6840, 1560);
+    vb::PlaceTwips(fraAddress, 120, 840, 7920, 1560);
     lblStreet = new vb::Label(fraAddress, QStringLiteral("lblStreet"), QStringLiteral("Street"));
     vb::PlaceTwips(lblStreet, 120, 330, 720, 240);
     txtStreet = NewBox(fraAddress, QStringLiteral("txtStreet"), 35);
-    vb::PlaceTwips(txtStreet, 900, 300, 5760, 330);
+    vb::PlaceTwips(txtStreet, 900, 300, 6840, 330);
     lblCity = new vb::Label(fraAddress, QStringLiteral("lblCity"), QStringLiteral("City"));
     vb::PlaceTwips(lblCity, 120, 720, 720, 240);
     txtCity = NewBox(fraAddress, QStringLiteral("txtCity"), 20);
-    vb::PlaceTwips(txtCity, 900, 690, 3240, 330);
+    vb::PlaceTwips(txtCity, 900, 690, 4320, 330);
     cboCity = new vb::ComboBox(fraAddress, QStringLiteral("cboCity"));
-    vb::PlaceTwips(cboCity, 900, 1080, 3240, 330);
+    vb::PlaceTwips(cboCity, 900, 1080, 4320, 330);
     cboCity->hide();
     lblState = new vb::Label(fraAddress, QStringLiteral("lblState"), QStringLiteral("State"));
-    vb::PlaceTwips(lblState, 4320, 720, 600, 240);
+    vb::PlaceTwips(lblState, 5400, 720, 600, 240);
     txtState = NewBox(fraAddress, QStringLiteral("txtState"), 2);
-    vb::PlaceTwips(txtState, 4920, 690, 600, 330);
+    vb::PlaceTwips(txtState, 6000, 690, 600, 330);
     lblZip = new vb::Label(fraAddress, QStringLiteral("lblZip"), QStringLiteral("Zip"));
-    vb::PlaceTwips(lblZip, 4320, 1110, 600, 240);
+    vb::PlaceTwips(lblZip, 5400, 1110, 600, 240);
     txtZip = NewBox(fraAddress, QStringLiteral("txtZip"), 10);
-    vb::PlaceTwips(txtZip, 4920, 1080, 1740, 330);
+    vb::PlaceTwips(txtZip, 6000, 1080, 1740, 330);
 }
 
 void frmEdit::BuildValues() {
     fraNonAddrFields1 = new vb::Frame(Client(), QStringLiteral("fraNonAddrFields1"), QString());
-    vb::PlaceTwips(fraNonAddrFields1, 120, 2520, 6840, 2760);
+    vb::PlaceTwips(fraNonAddrFields1, 120, 2520, 7920, 2760);
 
     // One value frame: two rows of a caption and a box, a calendar icon beside
     // the first box when it holds a date.
@@ -155,33 +155,32 @@ void frmEdit::BuildValues() {
         const char* boxName;
         bool price;
     };
-    auto buildFrame = [this](vb::Frame*& frame, const char* name, const char* caption,
-                             double left, double top, Row first, Row second,
-                             vb::Image** icon, const char* iconName) {
+    auto buildFrame = [this](vb::Frame*& frame, const char* name, const char* caption, double left,
+                             double top, Row first, Row second, vb::Image** icon,
+                             const char* iconName) {
         frame = new vb::Frame(fraNonAddrFields1, QLatin1String(name), QLatin1String(caption));
-        vb::PlaceTwips(frame, left, top, 3240, 1200);
+        vb::PlaceTwips(frame, left, top, 3780, 1200);
         double rowTop = 360;
         for (const Row& row : {first, second}) {
-            row.label = new vb::Label(frame, QLatin1String(row.labelName),
-                                      QLatin1String(row.caption));
-            vb::PlaceTwips(row.label, 120, rowTop + 30, 1500, 240);
+            row.label =
+                new vb::Label(frame, QLatin1String(row.labelName), QLatin1String(row.caption));
+            vb::PlaceTwips(row.label, 120, rowTop + 30, 1920, 240);
             row.box = NewBox(frame, QLatin1String(row.boxName), 10);
             if (row.price) row.box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            vb::PlaceTwips(row.box, 1680, rowTop, 1100, 330);
+            vb::PlaceTwips(row.box, 2100, rowTop, 1140, 330);
             if (icon && rowTop == 360) {
                 *icon = NewCalendarIcon(frame, QLatin1String(iconName));
-                vb::PlaceTwips(*icon, 2840, rowTop, 330, 330);
+                vb::PlaceTwips(*icon, 3300, rowTop, 330, 330);
             }
             rowTop += 390;
         }
     };
-    buildFrame(fraOrigList, "fraOrigList", "Original List", 120, 120,
-               {lblOrigListDate, "lblOrigListDate", "Date", txtOrigListDate, "txtOrigListDate",
-                false},
-               {lblOrigListPrice, "lblOrigListPrice", "Price", txtOrigListPrice,
-                "txtOrigListPrice", true},
-               &imaOrigListDate, "imaOrigListDate");
-    buildFrame(fraCurrList, "fraCurrList", "Current List", 3480, 120,
+    buildFrame(
+        fraOrigList, "fraOrigList", "Original List", 120, 120,
+        {lblOrigListDate, "lblOrigListDate", "Date", txtOrigListDate, "txtOrigListDate", false},
+        {lblOrigListPrice, "lblOrigListPrice", "Price", txtOrigListPrice, "txtOrigListPrice", true},
+        &imaOrigListDate, "imaOrigListDate");
+    buildFrame(fraCurrList, "fraCurrList", "Current List", 4020, 120,
                {lblCurrentListDate, "lblCurrentListDate", "Date", txtCurrListDate,
                 "txtCurrListDate", false},
                {lblCurrentListPrice, "lblCurrentListPrice", "Price", txtCurrListPrice,
@@ -195,8 +194,8 @@ void frmEdit::BuildValues() {
                &imaContractDate, "imaContractDate");
     // The list-cancel date has its own icon on the second row.
     imaListCancelDate = NewCalendarIcon(fraOptionalDates, QStringLiteral("imaListCancelDate"));
-    vb::PlaceTwips(imaListCancelDate, 2840, 750, 330, 330);
-    buildFrame(fraSale, "fraSale", "Sale", 3480, 1440,
+    vb::PlaceTwips(imaListCancelDate, 3300, 750, 330, 330);
+    buildFrame(fraSale, "fraSale", "Sale", 4020, 1440,
                {lblSaleDate, "lblSaleDate", "Date", txtSaleDate, "txtSaleDate", false},
                {lblSalePrice, "lblSalePrice", "Price", txtSellingPr, "txtSellingPr", true},
                &imaSaleDate, "imaSaleDate");
@@ -237,15 +236,17 @@ void frmEdit::WireEvents() {
                       QStringLiteral("Sale Date:"));
     });
 
-    const std::pair<vb::Label*, vb::TextBox*> captions[] = {
-        {lblOrigListDate, txtOrigListDate},       {lblOrigListPrice, txtOrigListPrice},
-        {lblCurrentListDate, txtCurrListDate},    {lblCurrentListPrice, txtCurrListPrice},
-        {lblContractDate, txtContractDate},       {lblListCancelDate, txtListCancelDate},
-        {lblSaleDate, txtSaleDate},               {lblSalePrice, txtSellingPr}};
+    const std::pair<vb::Label*, vb::TextBox*> captions[] = {{lblOrigListDate, txtOrigListDate},
+                                                            {lblOrigListPrice, txtOrigListPrice},
+                                                            {lblCurrentListDate, txtCurrListDate},
+                                                            {lblCurrentListPrice, txtCurrListPrice},
+                                                            {lblContractDate, txtContractDate},
+                                                            {lblListCancelDate, txtListCancelDate},
+                                                            {lblSaleDate, txtSaleDate},
+                                                            {lblSalePrice, txtSellingPr}};
     for (const auto& [label, box] : captions)
         OnEvent(label, &vb::Label::DblClick, this, [this, box = box] { ClearField(*box); });
-    OnEvent(lblCurrentListDate, &vb::Label::Click, this,
-            [this] { ClearField(*txtCurrListDate); });
+    OnEvent(lblCurrentListDate, &vb::Label::Click, this, [this] { ClearField(*txtCurrListDate); });
     OnEvent(fraNonAddrFields1, &vb::Frame::DblClick, this,
             [this] { fraNonAddrFields1_DblClick(); });
 
@@ -276,13 +277,18 @@ void frmEdit::Form_Load() {
     FocusBox = txtOrigListDate;
 
     // The boxes show the fields of the current row from the first connection on.
-    const std::pair<vb::TextBox*, const char*> bound[] = {
-        {txtStreet, "ADDRESS"},           {txtCity, "CITY"},
-        {txtState, "ST"},                 {txtZip, "ZIP"},
-        {txtOrigListDate, "ORIGLISTDATE"}, {txtOrigListPrice, "ORIGLISTPRICE"},
-        {txtCurrListDate, "LASTLISTDATE"}, {txtCurrListPrice, "LASTLISTPRICE"},
-        {txtContractDate, "CONTRACTDATE"}, {txtListCancelDate, "LISTCANCELDATE"},
-        {txtSaleDate, "SALEDATE"},        {txtSellingPr, "SELLINGPR"}};
+    const std::pair<vb::TextBox*, const char*> bound[] = {{txtStreet, "ADDRESS"},
+                                                          {txtCity, "CITY"},
+                                                          {txtState, "ST"},
+                                                          {txtZip, "ZIP"},
+                                                          {txtOrigListDate, "ORIGLISTDATE"},
+                                                          {txtOrigListPrice, "ORIGLISTPRICE"},
+                                                          {txtCurrListDate, "LASTLISTDATE"},
+                                                          {txtCurrListPrice, "LASTLISTPRICE"},
+                                                          {txtContractDate, "CONTRACTDATE"},
+                                                          {txtListCancelDate, "LISTCANCELDATE"},
+                                                          {txtSaleDate, "SALEDATE"},
+                                                          {txtSellingPr, "SELLINGPR"}};
     for (const auto& [box, field] : bound)
         vb::Bind(box, adoLedgerly, QLatin1String(field));
 
@@ -329,8 +335,8 @@ void frmEdit::Form_Unload(int&) {
 }
 
 void frmEdit::HideDefaults() {
-    for (vb::TextBox* date : {txtOrigListDate, txtCurrListDate, txtSaleDate, txtContractDate,
-                              txtListCancelDate}) {
+    for (vb::TextBox* date :
+         {txtOrigListDate, txtCurrListDate, txtSaleDate, txtContractDate, txtListCancelDate}) {
         vb::Date day;
         if (vb::TryParseDate(date->Text(), day) &&
             vb::FormatDate(day, QStringLiteral("MM/DD/YYYY")) == QLatin1String("01/01/1900"))
@@ -348,9 +354,9 @@ bool frmEdit::OnRecord() {
 void frmEdit::ShowRecordMissing() {
     // The record was deleted or renamed since the main window read it: there
     // is nothing to edit, and nothing may be stored into another row.
-    for (vb::TextBox* box : {txtStreet, txtCity, txtState, txtZip, txtOrigListDate,
-                             txtOrigListPrice, txtCurrListDate, txtCurrListPrice, txtContractDate,
-                             txtListCancelDate, txtSaleDate, txtSellingPr})
+    for (vb::TextBox* box :
+         {txtStreet, txtCity, txtState, txtZip, txtOrigListDate, txtOrigListPrice, txtCurrListDate,
+          txtCurrListPrice, txtContractDate, txtListCancelDate, txtSaleDate, txtSellingPr})
         box->setReadOnly(true);
     cmdUseOrig->setEnabled(false);
     rtxtInfo->setText(QStringLiteral("The record '") + CurrentKey +
@@ -396,10 +402,9 @@ void frmEdit::PickValueDate(vb::TextBox& dateBox, vb::TextBox& next, const QStri
     if (!OnRecord()) return;
     FocusBox = &next;
     QString original = txtOrigListDate->Text();
-    const QString prompt =
-        IsValidDate(original) && promptValid != promptOtherwise
-            ? promptValid + txtOrigListDate->Text()
-            : promptOtherwise;
+    const QString prompt = IsValidDate(original) && promptValid != promptOtherwise
+                               ? promptValid + txtOrigListDate->Text()
+                               : promptOtherwise;
     const QString before = dateBox.Text();
     GetCalandarDate(dateBox, prompt);
     // The picked date is the user's entry.

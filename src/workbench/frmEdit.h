@@ -96,7 +96,7 @@ public:
     QString EditKey; // the key OK gives the row
     QString ActivatedOrigListDate;
     QString ActivatedOrigListPrice;
-    QString FocusValue;           // the text of the value box that last got the focus
+    QString FocusValue;              // the text of the value box that last got the focus
     vb::TextBox* FocusBox = nullptr; // gets the focus when the window is activated
 
     // ---- Public operations ----

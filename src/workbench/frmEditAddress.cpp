@@ -52,8 +52,8 @@ void frmEdit::txtStreet_Validate() {
         search.Find(QStringLiteral("CENTRALKEY='") + SqlDoubleUp(street) + QStringLiteral("'"));
         // The row's own stored key, in any case, is no duplicate: the street
         // goes back to its key.
-        takenByAnother = !search.Eof() && !(OnRecord() && search.Bookmark() ==
-                                                              adoLedgerly->recordset().Bookmark());
+        takenByAnother = !search.Eof() &&
+                         !(OnRecord() && search.Bookmark() == adoLedgerly->recordset().Bookmark());
     }
     if (!takenByAnother) {
         EditKey = street;
@@ -77,8 +77,7 @@ void frmEdit::RememberCity() {
 
 void frmEdit::AddCityToCombo() {
     const QString entry = txtCity->Text().trimmed() + QStringLiteral(", ") +
-                          UTrim(txtState->Text()) + QStringLiteral("  ") +
-                          txtZip->Text().trimmed();
+                          UTrim(txtState->Text()) + QStringLiteral("  ") + txtZip->Text().trimmed();
     if (!FitsOneSettingsLine(entry)) return;
     if (!FileExists(IniFile)) return;
     if (INIListHasValue(IniFile, CitiesSection, CityPrefix, entry)) return;

@@ -44,10 +44,10 @@ bool StoreWhole(frmEdit& editor, const std::function<void()>& save) {
     vb::Recordset& set = editor.adoLedgerly->recordset();
     std::vector<Entry> entries;
     for (vb::TextBox* box :
-         {editor.txtStreet, editor.txtCity, editor.txtState, editor.txtZip,
-          editor.txtOrigListDate, editor.txtOrigListPrice, editor.txtCurrListDate,
-          editor.txtCurrListPrice, editor.txtContractDate, editor.txtListCancelDate,
-          editor.txtSaleDate, editor.txtSellingPr}) {
+         {editor.txtStreet, editor.txtCity, editor.txtState, editor.txtZip, editor.txtOrigListDate,
+          editor.txtOrigListPrice, editor.txtCurrListDate, editor.txtCurrListPrice,
+          editor.txtContractDate, editor.txtListCancelDate, editor.txtSaleDate,
+          editor.txtSellingPr}) {
         const vb::Binding* binding = vb::BindingOf(box);
         entries.push_back({box, box->Text(), binding && binding->DataChanged()});
     }

@@ -10,8 +10,8 @@
 #include "common/WindowHelpers.h"
 #include "EditorChecks.h"
 #include "Globals.h"
-#include "platform/Runtime.h"
 #include "platform/RichTextBox.h"
+#include "platform/Runtime.h"
 #include "platform/TextBox.h"
 #include "platform/VbError.h"
 #include "Validity.h"
@@ -57,19 +57,19 @@ const OwnTexts SaleDateTexts = {
     {EntryBeforeContract, "The date must be on or after the contract date"}};
 const OwnTexts SalePriceTexts = {{EntryNotValid, "The price must be a value greater than 0"}};
 
-const QString ContractWithListCancel = QStringLiteral(
-    "When there is a list cancel date, there shouldn't be a contract date.");
+const QString ContractWithListCancel =
+    QStringLiteral("When there is a list cancel date, there shouldn't be a contract date.");
 const QString ListCancelWithSale = QStringLiteral(
     "When there is a saledate, saleprice and/or a contract date, there shouldn't be a list "
     "cancel date.");
-const QString SalePriceNeedsDate = QStringLiteral(
-    "When there is a sale price, there must be a sale date or a contract date");
-const QString SaleDateWithListCancel = QStringLiteral(
-    "When there is a list cancel date, there shouldn't be a sale date.");
+const QString SalePriceNeedsDate =
+    QStringLiteral("When there is a sale price, there must be a sale date or a contract date");
+const QString SaleDateWithListCancel =
+    QStringLiteral("When there is a list cancel date, there shouldn't be a sale date.");
 const QString SaleDateNeedsPrice =
     QStringLiteral("When there is a sale date, there must be a sale price");
-const QString SalePriceWithListCancel = QStringLiteral(
-    "When there is a list cancel date, there shouldn't be a sale price.");
+const QString SalePriceWithListCancel =
+    QStringLiteral("When there is a list cancel date, there shouldn't be a sale price.");
 
 // The box's own check: its colour and tooltip for a code it has a text for,
 // white and no tooltip otherwise.
@@ -281,7 +281,8 @@ void frmEdit::WireValueEvents() {
         {txtSellingPr, &frmEdit::txtSellingPr_Change, "SP.rtf", true}};
     for (const Value& value : values) {
         vb::TextBox* box = value.box;
-        OnEvent(box, &vb::TextBox::Change, this, [this, change = value.change] { (this->*change)(); });
+        OnEvent(box, &vb::TextBox::Change, this,
+                [this, change = value.change] { (this->*change)(); });
         OnEvent(box, &vb::TextBox::GotFocus, this,
                 [this, box, help = QString::fromLatin1(value.helpFile)] {
                     ValueBox_GotFocus(*box, help);

@@ -86,8 +86,10 @@ TEST_F(RichTextBoxTest, SelectionCountsCrLfAsTwoCharactersOfText) {
     EXPECT_EQ(box.Text(), "ab\r\ncd");
     box.setSelStart(4);
     box.setSelLength(2);
-    EXPECT_EQ(box.textCursor().selectedText(), "cd");
     EXPECT_EQ(box.SelStart(), 4);
+    EXPECT_EQ(box.SelLength(), 2);
+    EXPECT_FALSE(box.textCursor().hasSelection())
+        << "a box without the focus keeps its selection without showing it";
     box.setSelBold(true);
     EXPECT_TRUE(box.SelBold());
     box.setSelStart(0);
