@@ -70,6 +70,7 @@ void RecordEditorWindow::Enter(vb::TextBox* box, const QString& text) {
     box->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     box->selectAll();
+    if (!box->Text().isEmpty()) QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
 }
 

@@ -30,8 +30,8 @@ protected:
 
     // The user's actions inside the editor.
     static void Enter(vb::TextBox* box, const QString& text); // focus, select all, type
-    static void Tab(frmEdit& editor);                          // leave the box with Tab
-    static void Key(frmEdit& editor, int key);                 // a key to the focused control
+    static void Tab(frmEdit& editor);                         // leave the box with Tab
+    static void Key(frmEdit& editor, int key);                // a key to the focused control
     static void Click(QWidget* widget);
     static void DoubleClick(QWidget* widget);
 
