@@ -6,10 +6,13 @@
 
 #include "RecordEditorWindow.h"
 
+#include "common/frmPickDate.h"
 #include "platform/Buttons.h"
 #include "platform/Database.h"
 #include "platform/DialogScript.h"
+#include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/MonthCalendar.h"
 #include "platform/MsgBox.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextBox.h"
@@ -146,6 +149,48 @@ TEST_F(RecordEditorTest, CancelDropsTheEditsAndTheCloseBoxKeepsOnlyWhatWasTyped)
     });
     EXPECT_EQ(StoredRow("3 elm st", "CENTRALKEY, ADDRESS, CITY, SELLINGPR, PRICEFLD, SALEDATE"),
               "3 elm st|9 New Rd|Rochester|280000.0|<Null>|1900-01-01");
+}
+
+// ---- Entries the editor makes for the user ----
+
+TEST_F(RecordEditorTest, CalendarPicksClearsAndTheOriginalValuesAreTheUsersEntries) {
+    ConnectListings();
+    QStringList prompts;
+    const auto pick = [&](int year, int month, int day) {
+        DialogScript::DriveForm("frmPickDate", [&prompts, year, month, day](QWidget& window) {
+            auto& picker = static_cast<frmPickDate&>(window);
+            prompts << picker.Caption();
+            picker.calCalendar->setValue(vb::Date::FromYMD(year, month, day));
+            picker.cmdOK->click();
+        });
+    };
+    Edit("12 OAK ST", [&](frmEdit& editor) {
+        pick(2009, 7, 1);
+        Click(editor.imaContractDate);
+        EXPECT_EQ(editor.txtContractDate->Text(), "7/1/2009");
+        EXPECT_EQ(editor.FocusBox, editor.txtListCancelDate) << "the box after the date is next";
+        pick(2009, 2, 1);
+        Click(editor.imaCurrListDate);
+        EXPECT_EQ(editor.txtCurrListDate->BackColor(), LightYellow) << "before the original";
+
+        // The current list values from the original ones, a sale price cleared by its caption.
+        Click(editor.cmdUseOrig);
+        EXPECT_EQ(editor.txtCurrListDate->Text(), "3/1/2009");
+        EXPECT_EQ(editor.txtCurrListPrice->Text(), "250000");
+        DoubleClick(editor.lblSalePrice);
+        EXPECT_EQ(editor.txtSellingPr->Text(), "");
+        Enter(editor.txtOrigListDate, "x");
+        pick(2009, 8, 1);
+        Click(editor.imaSaleDate);
+        Click(editor.cmdOK);
+    });
+    EXPECT_EQ(prompts,
+              (QStringList{"Contract Date must be on or after 3/1/2009",
+                           "Current Listing Date must be on or after 3/1/2009", "Sale Date:"}))
+        << "the original list date names the earliest date while it is valid";
+    EXPECT_EQ(StoredRow("12 OAK ST", "ORIGLISTDATE, CONTRACTDATE, LASTLISTDATE, LASTLISTPRICE, "
+                                     "SALEDATE, SELLINGPR, SALEFLD"),
+              "2009-03-01|2009-07-01|2009-03-01|250000.0|2009-08-01|0.0|2009-08-01");
 }
 
 // ---- The street check ----
