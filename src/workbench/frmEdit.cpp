@@ -209,7 +209,10 @@ void frmEdit::WireEvents() {
     OnEvent(txtBaseDate, &vb::TextBox::Change, this, [this] { baseDate_->Changed(); });
     OnEvent(txtBaseDate, &vb::TextBox::Validate, this, [this] { baseDate_->Commit(); });
     OnEvent(txtBaseDate, &vb::TextBox::GotFocus, this, [this] { txtBaseDate_GotFocus(); });
-    OnEvent(imaBaseDateCal, &vb::Image::Click, this, [this] { baseDate_->PickFromCalendar(); });
+    OnEvent(imaBaseDateCal, &vb::Image::Click, this, [this] {
+        baseDate_->PickFromCalendar();
+        AfterPicker();
+    });
 
     const QString validOriginal = QStringLiteral(" must be on or after ");
     OnEvent(imaOrigListDate, &vb::Image::Click, this, [this] {
@@ -411,6 +414,13 @@ void frmEdit::PickValueDate(vb::TextBox& dateBox, vb::TextBox& next, const QStri
     if (dateBox.Text() != before) {
         if (vb::Binding* binding = vb::BindingOf(&dateBox)) binding->setDataChanged(true);
     }
+    AfterPicker();
+}
+
+void frmEdit::AfterPicker() {
+    // The window becomes active again once the picker's click has ended: the
+    // focus goes on to FocusBox, after the picker put it into the date box.
+    Form_Activate();
 }
 
 void frmEdit::ClearField(vb::TextBox& box) {

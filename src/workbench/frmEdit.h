@@ -136,6 +136,7 @@ private:
     void ApplyBaseDate();
     void PickValueDate(vb::TextBox& dateBox, vb::TextBox& next, const QString& promptValid,
                        const QString& promptOtherwise);
+    void AfterPicker();
     void ClearField(vb::TextBox& box);
     void fraNonAddrFields1_DblClick();
     void cmdUseOrig_Click();

@@ -168,7 +168,8 @@ TEST_F(RecordEditorTest, CalendarPicksClearsAndTheOriginalValuesAreTheUsersEntri
         pick(2009, 7, 1);
         Click(editor.imaContractDate);
         EXPECT_EQ(editor.txtContractDate->Text(), "7/1/2009");
-        EXPECT_EQ(editor.FocusBox, editor.txtListCancelDate) << "the box after the date is next";
+        EXPECT_EQ(editor.focusWidget(), editor.txtListCancelDate)
+            << "the box after the date is next";
         pick(2009, 2, 1);
         Click(editor.imaCurrListDate);
         EXPECT_EQ(editor.txtCurrListDate->BackColor(), LightYellow) << "before the original";
