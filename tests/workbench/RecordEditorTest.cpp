@@ -21,6 +21,7 @@
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <sqlite3.h>
@@ -192,6 +193,38 @@ TEST_F(RecordEditorTest, CalendarPicksClearsAndTheOriginalValuesAreTheUsersEntri
     EXPECT_EQ(StoredRow("12 OAK ST", "ORIGLISTDATE, CONTRACTDATE, LASTLISTDATE, LASTLISTPRICE, "
                                      "SALEDATE, SELLINGPR, SALEFLD"),
               "2009-03-01|2009-07-01|2009-03-01|250000.0|2009-08-01|0.0|2009-08-01");
+}
+
+TEST_F(RecordEditorTest, TabWalksTheWindowInItsOrderAndAltPressesTheButtons) {
+    ConnectListings();
+    Edit("12 OAK ST", [&](frmEdit& editor) {
+        EXPECT_EQ(editor.windowTitle(), "Edit");
+        editor.txtBaseDate->setFocus();
+        QStringList walk;
+        for (int step = 0; step < 18; ++step) {
+            Tab(editor);
+            walk << editor.focusWidget()->objectName();
+        }
+        EXPECT_EQ(walk, (QStringList{"txtStreet", "txtCity", "txtState", "txtZip",
+                                     "txtOrigListDate", "txtOrigListPrice", "txtCurrListDate",
+                                     "txtCurrListPrice", "txtContractDate", "txtListCancelDate",
+                                     "txtSaleDate", "txtSellingPr", "rtxtInfo", "cmdUseOrig",
+                                     "cmdOK", "cmdCancel", "txtBaseDate", "txtStreet"}))
+            << "the list of remembered cities is hidden without /V";
+        for (vb::TextBox* price :
+             {editor.txtOrigListPrice, editor.txtCurrListPrice, editor.txtSellingPr})
+            EXPECT_TRUE(price->alignment() & Qt::AlignRight);
+        EXPECT_TRUE(editor.Command1->isHidden());
+        EXPECT_TRUE(editor.Command2->isHidden());
+
+        Enter(editor.txtCurrListPrice, "");
+        // A mnemonic presses its button after the button's short press animation.
+        QTest::keyClick(editor.focusWidget(), Qt::Key_U, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor.txtCurrListPrice->Text() == "250000"; }))
+            << "Alt+U is Use Orig. Date/Price";
+        QTest::keyClick(editor.focusWidget(), Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.IsLoaded(); })) << "Alt+C is Cancel";
+    });
 }
 
 // ---- The street check ----
