@@ -153,8 +153,6 @@ void frmMain::EditRecord(const QString& mode) {
                                      "not be read.")
                           .arg(CurrentKey, CkRSlash(CurrDataDir) + CurrLedgerly),
                       error);
-        RefreshMainData();
-        SetRecordButtons();
         return;
     }
     if (cboBaseDate->ListCount() > 1) {

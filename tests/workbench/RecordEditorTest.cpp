@@ -508,3 +508,18 @@ TEST_F(RecordEditorTest, ARecordDeletedMeanwhileIsNotEditedAndNothingIsStored) {
     EXPECT_EQ(after.size(), before.size());
     EXPECT_FALSE(StoredKeys().contains("12 OAK ST"));
 }
+
+TEST_F(RecordEditorTest, ALedgerlyThatCannotBeReadIsNamedAndTheEditorDoesNotOpen) {
+    ConnectListings();
+    TypeKey("12 OAK ST");
+    // Another program moved the file away while the main window kept its records.
+    ASSERT_TRUE(QFile::rename(file_, file_ + ".moved"));
+    DialogScript::Answer(vb::vbOK);
+    ClickButton(main_->cmdEdit);
+    const vb::ShownDialog told = LastBox();
+    EXPECT_TRUE(told.text.startsWith("The record '12 OAK ST' cannot be edited: the Ledgerly "
+                                     "'C:\\KVT\\DATA\\HELD.MDB' could not be read."))
+        << told.text.toStdString();
+    EXPECT_EQ(vb::Forms::Find<frmEdit>(), nullptr);
+    DialogScript::Reset();
+}
