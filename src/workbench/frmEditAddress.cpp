@@ -99,8 +99,12 @@ void frmEdit::cboCity_Click() {
         SetEntry(*txtZip, QString());
         return;
     }
-    SetEntry(*txtState, ParseStr(rest, QStringLiteral("L"), QStringLiteral(" ")).trimmed());
-    SetEntry(*txtZip, ParseStr(rest, QStringLiteral("R"), QStringLiteral(" ")).trimmed());
+    // An entry remembered before its ZIP was known ("City, ST") is all state.
+    const bool withZip = rest.contains(QLatin1Char(' '));
+    SetEntry(*txtState,
+             withZip ? ParseStr(rest, QStringLiteral("L"), QStringLiteral(" ")).trimmed() : rest);
+    SetEntry(*txtZip, withZip ? ParseStr(rest, QStringLiteral("R"), QStringLiteral(" ")).trimmed()
+                              : QString());
 }
 
 // ---- Change handling ----

@@ -7,6 +7,7 @@
 
 #include "common/modINI.h"
 #include "common/modSettings.h"
+#include "platform/Buttons.h"
 #include "platform/ComboBox.h"
 #include "platform/DialogScript.h"
 #include "platform/RichTextBox.h"
@@ -160,6 +161,21 @@ TEST_F(RecordEditorAddressAndHelpTest, ChoosingARememberedCityFillsTheBoxesAndRe
     });
     EXPECT_EQ(StoredRow(ListingKey, "CITY, ST, ZIP"), "Newark|NJ|07102")
         << "the choice is the user's";
+}
+
+TEST_F(RecordEditorAddressAndHelpTest, ARememberedCityWithoutAZipKeepsItsState) {
+    // Opening a record remembers its city and state before its ZIP is filled in.
+    WriteFile(SettingsFile, "[CONFIG]\r\nADDZEROES=1\r\n[CITIES]\r\nCITY1=Springfield, IL\r\n");
+    ConnectToListing("NOZIP.MDB", "NULL", "'DE'", "'19901'");
+    Edit(ListingKey, [&](frmEdit& editor) {
+        Enter(editor.txtCity, "X"); // a new entry fills the list
+        Choose(editor.cboCity, "Springfield, IL");
+        EXPECT_EQ(Address(editor), "Springfield|IL|");
+        EXPECT_EQ(RememberedCities(),
+                  (QStringList{"Springfield, IL", "X, DE  19901", "Springfield, DE  19901",
+                               "Springfield, IL  19901"}));
+        Click(editor.cmdOK);
+    });
 }
 
 TEST_F(RecordEditorAddressAndHelpTest, WithoutASettingsFileNoCityIsRemembered) {
