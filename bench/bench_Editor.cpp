@@ -10,6 +10,7 @@
 // makes a city to remember (the list grows with each), and one that makes
 // a city already remembered.
 
+#include "common/modINI.h"
 #include "common/modSettings.h"
 #include "platform/Buttons.h"
 #include "platform/DataControl.h"
@@ -78,6 +79,41 @@ QString StoredSalePrice(frmMain& main, const QString& key) {
              .arg(QString(key).replace(QLatin1Char('\''), QStringLiteral("''")))});
 }
 
+// [CITIES] of the settings file holds CITY1 to CITY5000, "Waco, TX  76701"
+// last, in place of the cities remembered so far.
+void RememberCities() {
+    static const bool remembered = [] {
+        INIDeleteSection(IniFile, QStringLiteral("CITIES"));
+        QFile ini(vb::ToHost(IniFile));
+        if (!ini.open(QIODevice::Append)) qFatal("cannot add to %s", qPrintable(ini.fileName()));
+        const char* const states[] = {"TX", "IL", "CA", "NY", "FL", "OH", "GA", "WA"};
+        QByteArray section = "[CITIES]\r\n";
+        for (int number = 1; number < RememberedCities; ++number)
+            section += QStringLiteral("CITY%1=Town %2, %3  %4\r\n")
+                           .arg(number)
+                           .arg(number, 4, 10, QLatin1Char('0'))
+                           .arg(QLatin1String(states[number % std::size(states)]))
+                           .arg(70000 + number)
+                           .toLatin1();
+        section += QStringLiteral("CITY%1=%2, %3  %4\r\n")
+                       .arg(RememberedCities)
+                       .arg(LastCity, LastState, LastZip)
+                       .toLatin1();
+        if (ini.write(section) != section.size())
+            qFatal("cannot write %s", qPrintable(ini.fileName()));
+        return true;
+    }();
+    (void)remembered;
+}
+
+// The started main window with the large Ledgerly, and the remembered
+// cities a user of some years has: opening the editor looks its city up.
+frmMain& Start() {
+    frmMain& main = tarnwick::bench::StartOnLargeLedgerly();
+    RememberCities();
+    return main;
+}
+
 // ---- The round trip ----
 
 // SQLite's own statements doing the work of the way in: the editor's two
@@ -108,7 +144,7 @@ double SqliteWayBackSeconds(const QString& path, const QString& key) {
 }
 
 void BM_EditRoundTripOver100000Records(benchmark::State& state) {
-    frmMain& main = tarnwick::bench::StartOnLargeLedgerly();
+    frmMain& main = Start();
     const QString key = TypeMiddleKey(main);
     double wayIn = 0;
     double wayBack = 0;
@@ -157,31 +193,6 @@ BENCHMARK(BM_EditRoundTripOver100000Records)
 
 // ---- A keystroke in the city box ----
 
-// [CITIES] of the settings file holds CITY1 to CITY5000, "Waco, TX  76701" last.
-void RememberCities() {
-    static const bool remembered = [] {
-        QFile ini(vb::ToHost(IniFile));
-        if (!ini.open(QIODevice::Append)) qFatal("cannot add to %s", qPrintable(ini.fileName()));
-        const char* const states[] = {"TX", "IL", "CA", "NY", "FL", "OH", "GA", "WA"};
-        QByteArray section = "[CITIES]\r\n";
-        for (int number = 1; number < RememberedCities; ++number)
-            section += QStringLiteral("CITY%1=Town %2, %3  %4\r\n")
-                           .arg(number)
-                           .arg(number, 4, 10, QLatin1Char('0'))
-                           .arg(QLatin1String(states[number % std::size(states)]))
-                           .arg(70000 + number)
-                           .toLatin1();
-        section += QStringLiteral("CITY%1=%2, %3  %4\r\n")
-                       .arg(RememberedCities)
-                       .arg(LastCity, LastState, LastZip)
-                       .toLatin1();
-        if (ini.write(section) != section.size())
-            qFatal("cannot write %s", qPrintable(ini.fileName()));
-        return true;
-    }();
-    (void)remembered;
-}
-
 // The baseline: one plain read of the settings file and a parse of every
 // line into sections and keys; the median of eleven, in seconds.
 double PlainIniParseSeconds() {
@@ -213,8 +224,7 @@ double PlainIniParseSeconds() {
 // Runs `work` with the editor open on the middle record, its state box
 // holding a valid code and its ZIP box a ZIP; Cancel closes it.
 void WithEditorOpen(const std::function<void(frmEdit&)>& work) {
-    frmMain& main = tarnwick::bench::StartOnLargeLedgerly();
-    RememberCities();
+    frmMain& main = Start();
     TypeMiddleKey(main);
     vb::DialogScript::DriveForm(QStringLiteral("frmEdit"), [&](QWidget& window) {
         auto& editor = static_cast<frmEdit&>(window);
