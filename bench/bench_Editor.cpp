@@ -116,6 +116,13 @@ frmMain& Start() {
 
 // ---- The round trip ----
 
+// The median of three timings of a baseline.
+double MedianOfThree(const std::function<double()>& timed) {
+    double times[] = {timed(), timed(), timed()};
+    std::sort(std::begin(times), std::end(times));
+    return times[1];
+}
+
 // SQLite's own statements doing the work of the way in: the editor's two
 // record sets (every field, in key order and unordered) and one pass.
 double SqliteWayInSeconds(const QString& path) {
@@ -183,8 +190,10 @@ void BM_EditRoundTripOver100000Records(benchmark::State& state) {
     const QString path = LedgerlyPath(main);
     state.counters["in s"] = wayIn / rounds;
     state.counters["back s"] = wayBack / rounds;
-    state.counters["in x SQLite"] = wayIn / rounds / SqliteWayInSeconds(path);
-    state.counters["back x SQLite"] = wayBack / rounds / SqliteWayBackSeconds(path, key);
+    state.counters["in x SQLite"] =
+        wayIn / rounds / MedianOfThree([&] { return SqliteWayInSeconds(path); });
+    state.counters["back x SQLite"] =
+        wayBack / rounds / MedianOfThree([&] { return SqliteWayBackSeconds(path, key); });
 }
 BENCHMARK(BM_EditRoundTripOver100000Records)
     ->Unit(benchmark::kMillisecond)
