@@ -15,6 +15,7 @@
 #include "platform/Recordset.h"
 #include "platform/WinPath.h"
 #include "support/LargeLedgerly.h"
+#include "support/SqliteBaseline.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 #include "workbench/Validity.h"
@@ -32,17 +33,8 @@
 namespace {
 
 using tarnwick::bench::RowCount;
-using tarnwick::bench::ScriptTheStart;
-
-// The started main window with the large Ledgerly open; started once for all benchmarks.
-frmMain& StartAndShow() {
-    if (frmMain* started = vb::Forms::Find<frmMain>()) return *started;
-    tarnwick::bench::LayOutLargeDrive();
-    ScriptTheStart();
-    frmMain& main = vb::Forms::Get<frmMain>();
-    main.Show();
-    return main;
-}
+using tarnwick::bench::SqliteOwnPassSeconds;
+using tarnwick::bench::StartOnLargeLedgerly;
 
 // One pass over the main window's Ledgerly, as the button runs it; its time in seconds.
 double TimedPass() {
@@ -55,29 +47,6 @@ double TimedPass() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The baseline, timed in the same run: SQLite's own single statement doing the
-// pass's core work on the same file (every row judged on its list dates and
-// prices, and its mark written), rolled back so the data stays as it is.
-double SqliteOwnPassSeconds(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(vb::ToHost(path)).constData(), &db);
-    sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const char* pass =
-        "UPDATE COMPS SET SELECTED = CASE WHEN ORIGLISTPRICE > 0 AND ORIGLISTDATE > '1900-01-01' "
-        "AND ORIGLISTDATE <= '2024-06-15' AND coalesce(LASTLISTDATE, ORIGLISTDATE) >= "
-        "ORIGLISTDATE AND (SALEDATE IS NULL OR SALEDATE = '1900-01-01' OR (SALEDATE <= "
-        "'2024-06-15' AND SELLINGPR > 0)) THEN '1' ELSE '0' END";
-    if (sqlite3_exec(db, pass, nullptr, nullptr, nullptr) != SQLITE_OK)
-        qFatal("the baseline statement failed: %s", sqlite3_errmsg(db));
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return seconds;
-}
-
 // Records a second, and the pass's time as a multiple of SQLite's own statement.
 void ReportSpeed(benchmark::State& state, double passSeconds, const QString& path) {
     state.counters["records/s"] =
@@ -88,7 +57,7 @@ void ReportSpeed(benchmark::State& state, double passSeconds, const QString& pat
 }
 
 void BM_ValidityPassOver100000Records(benchmark::State& state) {
-    frmMain& main = StartAndShow();
+    frmMain& main = StartOnLargeLedgerly();
     main.adoLedgerly->recordset().setAbsolutePosition(RowCount / 2);
     const vb::Date dates[] = {vb::Date::FromYMD(2024, 6, 15), vb::Date::FromYMD(2018, 3, 1)};
     int turn = 0;
@@ -122,7 +91,7 @@ QString MakeUncheckedLedgerly(int number) {
 }
 
 void BM_FirstValidityPassFillingBlankListValues(benchmark::State& state) {
-    frmMain& main = StartAndShow();
+    frmMain& main = StartOnLargeLedgerly();
     EffectiveDate = vb::Date::FromYMD(2024, 6, 15);
     int number = 0;
     double seconds = 0;

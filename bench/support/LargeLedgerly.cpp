@@ -1,7 +1,9 @@
 #include "LargeLedgerly.h"
 
 #include "platform/DialogScript.h"
+#include "platform/Form.h"
 #include "platform/MsgBox.h"
+#include "workbench/frmMain.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -136,6 +138,15 @@ void ScriptTheStart() {
     });
     vb::DialogScript::ChooseFile(QStringLiteral("C:\\KVT\\DATA\\BIG.MDB"));
     vb::DialogScript::Answer(vb::vbOK, QStringLiteral("Check for Validity"));
+}
+
+frmMain& StartOnLargeLedgerly() {
+    if (frmMain* started = vb::Forms::Find<frmMain>()) return *started;
+    LayOutLargeDrive();
+    ScriptTheStart();
+    frmMain& main = vb::Forms::Get<frmMain>();
+    main.Show();
+    return main;
 }
 
 } // namespace tarnwick::bench

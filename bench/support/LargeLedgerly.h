@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class frmMain;
+
 namespace tarnwick::bench {
 
 inline constexpr int RowCount = 100'000;
@@ -22,5 +24,8 @@ inline constexpr char ValidLedgerly[] = "C:\\KVT\\DATA\\VALID.MDB";
 
 // The user's answers: "Go!", the large Ledgerly, and OK to the advice it brings.
 void ScriptTheStart();
+
+// The main window started and shown on the large Ledgerly; started once per run.
+frmMain& StartOnLargeLedgerly();
 
 } // namespace tarnwick::bench

@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int BufferStep = 256;
+// The longest value INIRead returns whole: its largest buffer (32,512) holds
+// 32,511 characters, and a value that fills it may have been cut.
+constexpr int LongestValue = 32510;
 
 QString ListKey(const QString& prefix, int number) {
     return Trim(prefix) + QString::number(number);
@@ -33,6 +36,14 @@ QString INIRead(const QString& file, const QString& section, const QString& key,
     }
 }
 
+INISection::INISection(const QString& file, const QString& section) : keys_(section, file) {}
+
+QString INISection::Read(const QString& key) const {
+    const QString value = keys_.Value(key).value_or(QString());
+    if (value.size() > LongestValue) vb::Raise(vb::ErrNo::Overflow);
+    return value;
+}
+
 bool INIWrite(const QString& file, const QString& section, const QString& key,
               const QString& value) {
     return vb::WritePrivateProfileString(section, key, value, file);
@@ -45,9 +56,10 @@ void INIDeleteSection(const QString& file, const QString& section) {
 bool INIListHasValue(const QString& file, const QString& section, const QString& prefix,
                      const QString& value) {
     if (vb::Dir(file).isEmpty()) return false;
+    const INISection list(file, section);
     const QString sought = Trim(value);
     for (int number = 1;; ++number) {
-        const QString entry = Trim(INIRead(file, section, ListKey(prefix, number), {}));
+        const QString entry = Trim(list.Read(ListKey(prefix, number)));
         if (entry.isEmpty()) return false; // the end of the list
         if (entry == sought) return true;
     }
@@ -56,9 +68,9 @@ bool INIListHasValue(const QString& file, const QString& section, const QString&
 int16_t INIListNextFree(const QString& file, const QString& section, const QString& prefix,
                         int16_t first) {
     if (vb::Dir(file).isEmpty()) return 0;
+    const INISection list(file, section);
     for (int number = first;; ++number) {
         if (number > std::numeric_limits<int16_t>::max()) vb::Raise(vb::ErrNo::Overflow);
-        if (Trim(INIRead(file, section, ListKey(prefix, number), {})).isEmpty())
-            return static_cast<int16_t>(number);
+        if (Trim(list.Read(ListKey(prefix, number))).isEmpty()) return static_cast<int16_t>(number);
     }
 }

@@ -2,6 +2,8 @@
 // The program's INI helpers over the profile functions. None of them traps
 // an error: what is raised reaches the caller.
 
+#include "platform/Profile.h"
+
 #include <cstdint>
 #include <QString>
 
@@ -16,6 +18,18 @@ QString INIRead(const QString& file, const QString& section, const QString& key,
 // section, key or value holds a line break, which the file cannot hold
 // (vb::FitsProfileLine tells the two apart, so that a caller can say so to the
 // user).
+// One section read with one look at the file, for reading many of its keys:
+// a numbered list of thousands is read once, not once for each key.
+class INISection {
+public:
+    INISection(const QString& file, const QString& section);
+    // The value of a key as INIRead reads it with an empty default.
+    QString Read(const QString& key) const;
+
+private:
+    vb::ProfileSection keys_;
+};
+
 bool INIWrite(const QString& file, const QString& section, const QString& key,
               const QString& value);
 

@@ -75,19 +75,24 @@ bool LstContains(vb::ListControl& list, const QString& text) {
 
 void LstFillFromINI(vb::ListControl& list, const QString& file, const QString& section,
                     const QString& prefix, int16_t count) {
+    const INISection keys(file, section);
     const auto valueOf = [&](int number) {
-        return Trim(INIRead(file, section, prefix + QString::number(number), {}));
+        return Trim(keys.Read(prefix + QString::number(number)));
     };
-    if (count >= 0) {
-        for (int number = 1; number <= count; ++number)
-            list.AddItem(valueOf(number));
-        return;
+    // Added in one go: item by item, a list of thousands takes tens of
+    // milliseconds. A read that fails still leaves the values before it.
+    QStringList values;
+    try {
+        for (int number = 1; count < 0 || number <= count; ++number) {
+            QString value = valueOf(number);
+            if (count < 0 && value.isEmpty()) break;
+            values << std::move(value);
+        }
+    } catch (...) {
+        list.AddItems(values);
+        throw;
     }
-    for (int number = 1;; ++number) {
-        const QString value = valueOf(number);
-        if (value.isEmpty()) return;
-        list.AddItem(value);
-    }
+    list.AddItems(values);
 }
 
 void LstInsertSorted(vb::ListBox& list, const QString& value) {

@@ -28,6 +28,13 @@ void ComboBox::AddItem(const QString& item, int index) {
     setEditText(text);
 }
 
+void ComboBox::AddItems(const QStringList& items) {
+    const QString text = currentText();
+    const QSignalBlocker quiet(this);
+    insertItems(count(), items);
+    setEditText(text);
+}
+
 void ComboBox::RemoveItem(int index) {
     if (index < 0 || index >= count()) Raise(ErrNo::InvalidArgument);
     const QString text = currentText();

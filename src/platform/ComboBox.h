@@ -21,6 +21,7 @@ public:
     void setText(const QString& text);
 
     void AddItem(const QString& item, int index = -1) override;
+    void AddItems(const QStringList& items) override;
     void RemoveItem(int index) override;
     void Clear() override;
     QString List(int index) const override { return itemText(index); }

@@ -25,9 +25,7 @@ public:
     QWidget* Widget() override { return this; }
 
     void AddItem(const QString& item, int index = -1) override;
-    // Adds the items after the last one in a single insertion (each where
-    // AddItem would put it, in a sorted list).
-    void AddItems(const QStringList& items);
+    void AddItems(const QStringList& items) override;
     // Every item's text, in list order.
     QStringList Items() const;
     void RemoveItem(int index) override;

@@ -3,6 +3,7 @@
 // helper can fill or search either.
 
 #include <QString>
+#include <QStringList>
 
 namespace vb {
 
@@ -11,6 +12,9 @@ public:
     virtual ~ListControl() = default;
     // Adds an item at the end (or, in a sorted list, in its place), or before `index`.
     virtual void AddItem(const QString& item, int index = -1) = 0;
+    // Adds the items after the last one in a single insertion (each where
+    // AddItem would put it, in a sorted list): as many AddItem calls, faster.
+    virtual void AddItems(const QStringList& items) = 0;
     virtual void RemoveItem(int index) = 0;
     virtual void Clear() = 0;
     virtual QString List(int index) const = 0;

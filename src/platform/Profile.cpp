@@ -316,28 +316,46 @@ bool Apply(QStringList& lines, const QString& section, const std::optional<QStri
     return true;
 }
 
-} // namespace
-
-QString GetPrivateProfileString(const QString& section, const QString& key,
-                                const QString& defaultValue, int bufferSize, const QString& file,
-                                int* copied) {
-    QString result = TrimTrailingBlanks(defaultValue);
+// The keys of a section as the reads see them; none when the file or the section is missing.
+const KeyValues* SectionKeys(const QString& section, const QString& file) {
     const FileIndex* index = nullptr;
     try {
         index = Cache().Find(HostPath(file));
     } catch (const VbError&) {
         // A drive the layer does not know holds no file.
     }
-    if (index) {
-        const auto keys = index->constFind(TrimBlanks(section).toCaseFolded());
-        if (keys != index->constEnd()) {
-            const auto value = keys->constFind(TrimBlanks(key).toCaseFolded());
-            if (value != keys->constEnd()) result = *value;
-        }
+    if (!index) return nullptr;
+    const auto keys = index->constFind(TrimBlanks(section).toCaseFolded());
+    return keys != index->constEnd() ? &*keys : nullptr;
+}
+
+std::optional<QString> ValueOf(const KeyValues& keys, const QString& key) {
+    const auto value = keys.constFind(TrimBlanks(key).toCaseFolded());
+    if (value == keys.constEnd()) return std::nullopt;
+    return *value;
+}
+
+} // namespace
+
+QString GetPrivateProfileString(const QString& section, const QString& key,
+                                const QString& defaultValue, int bufferSize, const QString& file,
+                                int* copied) {
+    QString result = TrimTrailingBlanks(defaultValue);
+    if (const KeyValues* keys = SectionKeys(section, file)) {
+        if (auto value = ValueOf(*keys, key)) result = std::move(*value);
     }
     result.truncate(qMax(bufferSize - 1, 0));
     if (copied) *copied = static_cast<int>(result.size());
     return result;
+}
+
+ProfileSection::ProfileSection(const QString& section, const QString& file) {
+    // A copy of the cached keys: a later write to the file leaves it as read.
+    if (const KeyValues* keys = SectionKeys(section, file)) keys_ = *keys;
+}
+
+std::optional<QString> ProfileSection::Value(const QString& key) const {
+    return ValueOf(keys_, key);
 }
 
 bool FitsProfileLine(const QString& text) {

@@ -12,6 +12,7 @@
 // tells the two apart.
 
 #include <optional>
+#include <QHash>
 #include <QString>
 
 namespace vb {
@@ -24,6 +25,19 @@ namespace vb {
 QString GetPrivateProfileString(const QString& section, const QString& key,
                                 const QString& defaultValue, int bufferSize, const QString& file,
                                 int* copied = nullptr);
+
+// One section of a file, read with one look at the file, for reading many
+// of its keys (a numbered list of thousands) without a look for each.
+class ProfileSection {
+public:
+    ProfileSection(const QString& section, const QString& file);
+    // The value of a key as GetPrivateProfileString reads it with a buffer
+    // large enough; nothing when the file, the section or the key is missing.
+    std::optional<QString> Value(const QString& key) const;
+
+private:
+    QHash<QString, QString> keys_; // by trimmed, case-folded name
+};
 
 // Whether a text can stand in a file as a section, key or value: a line break
 // (CR or LF) would end its line, and the rest would be read as lines of its own.

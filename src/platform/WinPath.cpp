@@ -26,20 +26,21 @@ QString HostRootOfDrive(QChar letter) {
     }
 }
 
+QString Joined(const QString& folder, const QString& component) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + component
+                                             : folder + QLatin1Char('/') + component;
+}
+
 // Appends one component to a host folder, matching an existing entry without
 // regard to case when there is no exact match.
 QString ResolveComponent(const QString& folder, const QString& component, bool& stillResolving) {
-    const QString joined = folder.endsWith(QLatin1Char('/'))
-                               ? folder + component
-                               : folder + QLatin1Char('/') + component;
+    const QString joined = Joined(folder, component);
     if (!stillResolving || QFileInfo::exists(joined)) return joined;
     const QDir dir(folder);
     const QStringList entries =
         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        if (entry.compare(component, Qt::CaseInsensitive) == 0)
-            return folder.endsWith(QLatin1Char('/')) ? folder + entry
-                                                     : folder + QLatin1Char('/') + entry;
+        if (entry.compare(component, Qt::CaseInsensitive) == 0) return Joined(folder, entry);
     }
     stillResolving = false; // nothing below a missing component can exist
     return joined;
@@ -50,7 +51,8 @@ QString ResolveComponent(const QString& folder, const QString& component, bool& 
 QString DriveCRoot() {
     QString root = qEnvironmentVariable("TARNWICK_DRIVE_C");
     if (root.isEmpty()) root = QDir::homePath() + QStringLiteral("/.local/share/tarnwick/drive_c");
-    root = QDir::cleanPath(QDir::current().absoluteFilePath(root));
+    if (QDir::isRelativePath(root)) root = QDir::current().absoluteFilePath(root);
+    root = QDir::cleanPath(root);
     if (root.size() > 1 && root.endsWith(QLatin1Char('/'))) root.chop(1);
     return root;
 }
@@ -88,6 +90,13 @@ QString ToHost(const QString& path) {
         }
         parts << component;
     }
+
+    // A path that exists as it is spelled resolves to itself, component by
+    // component: one look answers it (settings lists read it for every key).
+    QString exact = base;
+    for (const QString& component : parts)
+        exact = Joined(exact, component);
+    if (parts.isEmpty() || QFileInfo::exists(exact)) return exact;
 
     QString host = base;
     bool stillResolving = true;

@@ -37,11 +37,14 @@ QString KeyCriterion(const QString& key) {
     return QStringLiteral("CENTRALKEY='") + SqlDoubleUp(key) + QStringLiteral("'");
 }
 
-// Points a data control at the current Ledgerly with the main selection in key order.
-void SelectCurrentLedgerly(vb::DataControl& control) {
+// Points a data control at the current Ledgerly with the main selection in
+// key order, which reads its rows; answers whether they were read.
+bool SelectCurrentLedgerly(vb::DataControl& control) {
+    const int before = control.recordset().Generation();
     QString fields = MainSelectList;
     QString clause = QStringLiteral("ORDER BY CENTRALKEY");
     AdoConnectSelect(control, CurrDataDir, CurrLedgerly, TableName, fields, clause);
+    return control.recordset().IsOpen() && control.recordset().Generation() != before;
 }
 
 int RecordCount(vb::DataControl& control) {
@@ -97,10 +100,13 @@ void SetGridColumnWidths(vb::DataGrid& grid) {
 void RefreshMainData() {
     frmMain* main = vb::Forms::Find<frmMain>();
     if (!main) return;
-    SelectCurrentLedgerly(*main->adoLedgerly);
-    SelectCurrentLedgerly(*main->adoSQL);
-    main->adoLedgerly->Refresh();
-    main->adoSQL->Refresh();
+    // Reading 100,000 rows takes a good part of a second: a control is read
+    // again only when its selection did not read it (a failure the user
+    // chose to ignore), so that the failure reaches the caller.
+    const bool ledgerlyRead = SelectCurrentLedgerly(*main->adoLedgerly);
+    const bool sqlRead = SelectCurrentLedgerly(*main->adoSQL);
+    if (!ledgerlyRead) main->adoLedgerly->Refresh();
+    if (!sqlRead) main->adoSQL->Refresh();
     // Searches forward from the first record; a key not there leaves the record set at its end.
     if (!CurrentKey.isEmpty()) main->adoLedgerly->recordset().Find(KeyCriterion(CurrentKey));
 }

@@ -109,6 +109,12 @@ TEST_F(ControlsTest, AComboBoxKeepsItsTextWhileItemsComeAndGo) {
     combo.Clear();
     EXPECT_EQ(combo.ListCount(), 0);
     EXPECT_EQ(combo.Text(), "");
+    const int afterClear = changes;
+    // Items added in one go into the empty list: the first is not chosen for the text.
+    combo.AddItems({"1/1/2024", "12/31/2008"});
+    EXPECT_EQ(combo.ListCount(), 2);
+    EXPECT_EQ(combo.Text(), "");
+    EXPECT_EQ(changes, afterClear);
 }
 
 TEST_F(ControlsTest, ASortedListIgnoresLetterCase) {
