@@ -295,12 +295,11 @@ void frmEdit::Form_Load() {
     for (const auto& [box, field] : bound)
         vb::Bind(box, adoLedgerly, QLatin1String(field));
 
-    QString allFields = QStringLiteral("*");
-    QString inKeyOrder = QStringLiteral("ORDER BY CENTRALKEY");
-    AdoConnectSelect(*adoLedgerly, CurrDataDir, CurrLedgerly, TableName, allFields, inKeyOrder);
-    QString noCondition;
-    AdoConnectSelect(*adoLedgerlySearch, CurrDataDir, CurrLedgerly, TableName, allFields,
-                     noCondition);
+    // Only the record in work is read (without a key, the first in key order):
+    // a Ledgerly may hold 100,000 of them. The search for another record's
+    // key reads its one record when the street check needs it.
+    SelectRecords(*adoLedgerly, CurrentKey.isEmpty() ? QStringLiteral("ORDER BY CENTRALKEY LIMIT 1")
+                                                     : KeyCondition(CurrentKey));
 
     vb::Recordset& set = adoLedgerly->recordset();
     if (set.RecordCount() > 0) {
@@ -309,7 +308,7 @@ void frmEdit::Form_Load() {
             set.Find(QStringLiteral("CENTRALKEY='") + SqlDoubleUp(CurrentKey) +
                      QStringLiteral("'"));
     }
-    if (set.RecordCount() > 0 && !OnRecord()) ShowRecordMissing();
+    if (!CurrentKey.isEmpty() && !OnRecord()) ShowRecordMissing();
     HideDefaults();
     cboBaseDate->setText(vb::ShortDate(EffectiveDate));
     EditKey = adogetfield(*adoLedgerly, QStringLiteral("CENTRALKEY"));
@@ -347,6 +346,18 @@ void frmEdit::HideDefaults() {
     }
     for (vb::TextBox* price : {txtOrigListPrice, txtCurrListPrice, txtSellingPr})
         if (price->Text() == QLatin1String("0")) price->setText(QString());
+}
+
+void frmEdit::SelectRecords(vb::DataControl& control, const QString& condition) {
+    QString allFields = QStringLiteral("*");
+    QString clause = condition;
+    AdoConnectSelect(control, CurrDataDir, CurrLedgerly, TableName, allFields, clause);
+}
+
+QString frmEdit::KeyCondition(const QString& key) {
+    // A literal of the key, its quotes doubled; the key column compares without regard to case.
+    return QStringLiteral("WHERE CENTRALKEY = '") + DoubleUp(key, QStringLiteral("'")) +
+           QStringLiteral("'");
 }
 
 bool frmEdit::OnRecord() {

@@ -39,8 +39,8 @@ public:
     frmEdit();
 
     // ---- Controls ----
-    vb::DataControl* adoLedgerly;       // the record being edited, in key order
-    vb::DataControl* adoLedgerlySearch; // the same table, to look for a key
+    vb::DataControl* adoLedgerly;       // the record being edited
+    vb::DataControl* adoLedgerlySearch; // the record of a key the street check looks for
 
     vb::Label* lblBaseDate;
     vb::TextBox* txtBaseDate;  // the effective appraisal date
@@ -145,6 +145,11 @@ private:
     void ClearInfo();
     // Puts a text into a bound box as the user's entry, saved with the row.
     void SetEntry(vb::TextBox& box, const QString& text);
+    // Points a data control at the current Ledgerly's listing table, all
+    // fields of the rows the condition selects.
+    static void SelectRecords(vb::DataControl& control, const QString& condition);
+    // The condition that selects the record of a key.
+    static QString KeyCondition(const QString& key);
     // Whether the editor stands on its record (it may be gone from the Ledgerly).
     bool OnRecord();
     // The record was not found: the boxes stay empty and read-only, and the panel says why.

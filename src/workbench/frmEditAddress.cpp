@@ -16,6 +16,7 @@
 #include "platform/RichTextBox.h"
 #include "platform/Runtime.h"
 #include "platform/TextBox.h"
+#include "platform/VbError.h"
 
 #include <algorithm>
 
@@ -45,15 +46,23 @@ void frmEdit::txtStreet_Validate() {
     }
     if (street == UTrim(EditKey)) return;
 
-    vb::Recordset& search = adoLedgerlySearch->recordset();
+    // The search reads the record of the key as the file holds it now, so a
+    // key another program stored meanwhile counts too.
     bool takenByAnother = false;
-    if (search.IsOpen() && search.RecordCount() > 0) {
-        search.MoveFirst();
-        search.Find(QStringLiteral("CENTRALKEY='") + SqlDoubleUp(street) + QStringLiteral("'"));
-        // The row's own stored key, in any case, is no duplicate: the street
-        // goes back to its key.
-        takenByAnother = !search.Eof() &&
-                         !(OnRecord() && search.Bookmark() == adoLedgerly->recordset().Bookmark());
+    try {
+        SelectRecords(*adoLedgerlySearch, KeyCondition(street));
+        vb::Recordset& search = adoLedgerlySearch->recordset();
+        if (search.IsOpen() && search.RecordCount() > 0) {
+            search.MoveFirst();
+            search.Find(QStringLiteral("CENTRALKEY='") + SqlDoubleUp(street) + QStringLiteral("'"));
+            // The row's own stored key, in any case, is no duplicate: the
+            // street goes back to its key.
+            takenByAnother =
+                !search.Eof() &&
+                !(OnRecord() && search.Bookmark() == adoLedgerly->recordset().Bookmark());
+        }
+    } catch (const vb::VbError&) {
+        // The file cannot be read now: OK's save will tell the user why.
     }
     if (!takenByAnother) {
         EditKey = street;

@@ -275,6 +275,25 @@ TEST_F(RecordEditorTest, OnlyAnotherRecordsKeyIsADuplicateStreet) {
     EXPECT_EQ(StoredRow("12 OAK ST", "ADDRESS"), "3 ELM ST");
 }
 
+TEST_F(RecordEditorTest, KeysWithQuotesAndStarsAreEditedAndCheckedAsTheyAre) {
+    MakeLedgerly("QUOTES.MDB", "INSERT INTO COMPS (CENTRALKEY, ADDRESS) VALUES "
+                               "('O''HARA LN', 'O''Hara Ln'), ('1* STAR CT', '1* Star Ct');");
+    Connect("QUOTES.MDB").txtBaseDate->setText("12/15/2009");
+    Edit("o'hara ln", [&](frmEdit& editor) {
+        EXPECT_EQ(editor.txtStreet->Text(), "O'Hara Ln");
+        Enter(editor.txtStreet, "1* star ct");
+        Tab(editor);
+        EXPECT_TRUE(editor.rtxtInfo->Text().contains("1* STAR CT already exists"));
+        editor.rtxtInfo->setText("");
+        Enter(editor.txtStreet, "o'hara ln");
+        Tab(editor);
+        EXPECT_EQ(editor.rtxtInfo->Text(), "") << "its own key";
+        Enter(editor.txtSellingPr, "199000");
+        Click(editor.cmdOK);
+    });
+    EXPECT_EQ(StoredRow("O'HARA LN", "ADDRESS, SELLINGPR"), "o'hara ln|199000.0");
+}
+
 // ---- Leaving a value box ----
 
 TEST_F(RecordEditorTest, LeavingAPriceAddsTheThousandsAndPutsBackTheLastGoodValue) {
