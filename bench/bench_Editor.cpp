@@ -123,13 +123,14 @@ double MedianOfThree(const std::function<double()>& timed) {
     return times[1];
 }
 
-// SQLite's own statements doing the work of the way in: the editor's two
-// record sets (every field, in key order and unordered) and one pass.
-double SqliteWayInSeconds(const QString& path) {
+// SQLite's own statements doing the work of the way in: the record in work
+// read with every field, and one pass.
+double SqliteWayInSeconds(const QString& path, const QString& key) {
     using namespace tarnwick::bench;
-    return SqliteReadSeconds(path,
-                             QStringLiteral("SELECT rowid, * FROM COMPS ORDER BY CENTRALKEY")) +
-           SqliteReadSeconds(path, QStringLiteral("SELECT rowid, * FROM COMPS")) +
+    return SqliteReadSeconds(
+               path, QStringLiteral("SELECT rowid, * FROM COMPS WHERE "
+                                    "CENTRALKEY = '%1'")
+                         .arg(QString(key).replace(QLatin1Char('\''), QStringLiteral("''")))) +
            SqliteOwnPassSeconds(path);
 }
 
@@ -191,7 +192,7 @@ void BM_EditRoundTripOver100000Records(benchmark::State& state) {
     state.counters["in s"] = wayIn / rounds;
     state.counters["back s"] = wayBack / rounds;
     state.counters["in x SQLite"] =
-        wayIn / rounds / MedianOfThree([&] { return SqliteWayInSeconds(path); });
+        wayIn / rounds / MedianOfThree([&] { return SqliteWayInSeconds(path, key); });
     state.counters["back x SQLite"] =
         wayBack / rounds / MedianOfThree([&] { return SqliteWayBackSeconds(path, key); });
 }
