@@ -1,5 +1,6 @@
 #include "BaseDateEntry.h"
 
+#include "BoxColors.h"
 #include "common/GetCalandarDate.h"
 #include "common/modDate.h"
 #include "Globals.h"
@@ -9,11 +10,6 @@
 
 #include <QKeyEvent>
 
-namespace {
-constexpr long ValidDateBackColor = 0xFFFFFF;
-constexpr long InvalidDateBackColor = 0xC0C0FF; // light red
-} // namespace
-
 BaseDateEntry::BaseDateEntry(vb::TextBox& box, std::function<void()> apply)
     : QObject(&box), box_(box), apply_(std::move(apply)) {
     box.installEventFilter(this);
@@ -22,10 +18,10 @@ BaseDateEntry::BaseDateEntry(vb::TextBox& box, std::function<void()> apply)
 void BaseDateEntry::Changed() {
     QString text = box_.Text();
     if (!IsValidDate(text)) {
-        box_.setBackColor(InvalidDateBackColor);
+        box_.setBackColor(LightRedBox);
         return;
     }
-    box_.setBackColor(ValidDateBackColor);
+    box_.setBackColor(WhiteBox);
     if (box_.ProgramSetsText())
         Apply();
     else

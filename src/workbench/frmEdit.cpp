@@ -4,6 +4,7 @@
 #include "frmEdit.h"
 
 #include "BaseDateEntry.h"
+#include "BoxColors.h"
 #include "common/GetCalandarDate.h"
 #include "common/modADO.h"
 #include "common/modCommon.h"
@@ -38,8 +39,6 @@ constexpr double ClientWidth = 12360;
 constexpr double ClientHeight = 6000;
 // Below the client area: controls placed here are never seen.
 constexpr double Unreachable = 20000;
-constexpr long NeutralPanelColor = 0x80000000; // the system's scroll-bar colour
-constexpr long MissingRecordColor = 0xFF;      // red
 
 vb::TextBox* NewBox(QWidget* parent, const QString& name, int maxLength) {
     auto* box = new vb::TextBox(parent, name);
@@ -87,7 +86,7 @@ void frmEdit::Build() {
 
     rtxtInfo = new vb::RichTextBox(Client(), QStringLiteral("rtxtInfo"));
     vb::PlaceTwips(rtxtInfo, 8160, 840, 4080, 4440);
-    rtxtInfo->setBackColor(NeutralPanelColor);
+    rtxtInfo->setBackColor(NeutralPanel);
 
     cmdUseOrig = new vb::CommandButton(Client(), QStringLiteral("cmdUseOrig"),
                                        QStringLiteral("&Use Orig. Date/Price"));
@@ -381,7 +380,7 @@ void frmEdit::ShowRecordMissing() {
     rtxtInfo->setSelStart(0);
     rtxtInfo->setSelLength(static_cast<int>(rtxtInfo->Text().size()));
     rtxtInfo->setSelBold(true);
-    rtxtInfo->setSelColor(MissingRecordColor);
+    rtxtInfo->setSelColor(vb::vbRed);
     rtxtInfo->setSelLength(0);
 }
 
@@ -453,7 +452,7 @@ void frmEdit::SetEntry(vb::TextBox& box, const QString& text) {
 
 void frmEdit::ClearInfo() {
     rtxtInfo->setText(QString());
-    rtxtInfo->setBackColor(NeutralPanelColor);
+    rtxtInfo->setBackColor(NeutralPanel);
 }
 
 // ---- Command buttons ----

@@ -4,6 +4,7 @@
 // cities; a state box holding no known code turns light red.
 #include "frmEdit.h"
 
+#include "BoxColors.h"
 #include "common/modADO.h"
 #include "common/modCommon.h"
 #include "common/modINI.h"
@@ -16,15 +17,13 @@
 #include "platform/RichTextBox.h"
 #include "platform/Runtime.h"
 #include "platform/TextBox.h"
+#include "platform/VbColor.h"
 #include "platform/VbError.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr long White = 0xFFFFFF;
-constexpr long LightRed = 0xC0C0FF;
-constexpr long Red = 0xFF;
 constexpr double DuplicateMessagePoints = 16;
 const QString CitiesSection = QStringLiteral("CITIES");
 const QString CityPrefix = QStringLiteral("CITY");
@@ -74,7 +73,7 @@ void frmEdit::txtStreet_Validate() {
     rtxtInfo->setSelLength(static_cast<int>(rtxtInfo->Text().size()));
     rtxtInfo->setSelBold(true);
     rtxtInfo->setSelFontSize(DuplicateMessagePoints);
-    rtxtInfo->setSelColor(Red);
+    rtxtInfo->setSelColor(vb::vbRed);
 }
 
 // ---- The remembered cities ----
@@ -126,7 +125,7 @@ void frmEdit::txtState_Change() {
     const QString state = txtState->Text();
     if (!state.isEmpty()) {
         const bool known = IsStateCode(state);
-        txtState->setBackColor(known ? White : LightRed);
+        txtState->setBackColor(known ? WhiteBox : LightRedBox);
         txtState->setToolTipText(known ? QString() : QStringLiteral("Invalid state abbreviation."));
     }
     RememberCity();

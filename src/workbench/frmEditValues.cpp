@@ -5,6 +5,7 @@
 // value, and prices typed in thousands get their three zeroes.
 #include "frmEdit.h"
 
+#include "BoxColors.h"
 #include "common/modCommon.h"
 #include "common/modDate.h"
 #include "common/WindowHelpers.h"
@@ -19,11 +20,6 @@
 #include <map>
 
 namespace {
-
-constexpr long White = 0xFFFFFF;
-constexpr long LightRed = 0xC0C0FF;
-constexpr long LightYellow = 0xC0FFFF;
-constexpr long NeutralPanelColor = 0x80000000;
 
 // A box's own tooltips by check code; a code without one leaves the box white.
 using OwnTexts = std::map<int16_t, const char*>;
@@ -76,7 +72,7 @@ const QString SalePriceWithListCancel =
 void ShowOwnCheck(vb::TextBox& box, int16_t code, long colour, const OwnTexts& texts) {
     const auto text = texts.find(code);
     if (text == texts.end()) {
-        box.setBackColor(White);
+        box.setBackColor(WhiteBox);
         box.setToolTipText(QString());
         return;
     }
@@ -136,37 +132,37 @@ int16_t frmEdit::ValidSP() {
 
 void frmEdit::SyncInfoColor(vb::TextBox& box) {
     const long colour = box.BackColor();
-    rtxtInfo->setBackColor(colour != White ? colour : NeutralPanelColor);
+    rtxtInfo->setBackColor(colour != WhiteBox ? colour : NeutralPanel);
 }
 
 // ---- Change: colour and tooltip, the cross-field rules, the boxes that depend on this one ----
 
 void frmEdit::txtOrigListDate_Change() {
-    ShowOwnCheck(*txtOrigListDate, ValidOLD(), LightRed, OrigListDateTexts);
+    ShowOwnCheck(*txtOrigListDate, ValidOLD(), LightRedBox, OrigListDateTexts);
     txtCurrListDate_Change();
     SyncInfoColor(*txtOrigListDate);
 }
 
 void frmEdit::txtOrigListPrice_Change() {
-    ShowOwnCheck(*txtOrigListPrice, ValidOLP(), LightRed, ListPriceTexts);
+    ShowOwnCheck(*txtOrigListPrice, ValidOLP(), LightRedBox, ListPriceTexts);
     SyncInfoColor(*txtOrigListPrice);
 }
 
 void frmEdit::txtCurrListDate_Change() {
-    ShowOwnCheck(*txtCurrListDate, ValidCLD(), LightYellow, CurrListDateTexts);
+    ShowOwnCheck(*txtCurrListDate, ValidCLD(), LightYellowBox, CurrListDateTexts);
     txtContractDate_Change();
     SyncInfoColor(*txtCurrListDate);
 }
 
 void frmEdit::txtCurrListPrice_Change() {
-    ShowOwnCheck(*txtCurrListPrice, ValidCLP(), LightYellow, ListPriceTexts);
+    ShowOwnCheck(*txtCurrListPrice, ValidCLP(), LightYellowBox, ListPriceTexts);
     SyncInfoColor(*txtCurrListPrice);
 }
 
 void frmEdit::txtContractDate_Change() {
-    ShowOwnCheck(*txtContractDate, ValidCD(), LightYellow, ContractDateTexts);
+    ShowOwnCheck(*txtContractDate, ValidCD(), LightYellowBox, ContractDateTexts);
     if (ValidCD() == EntryValid && ValidLCD() == EntryValid)
-        Mark(*txtContractDate, LightRed, ContractWithListCancel);
+        Mark(*txtContractDate, LightRedBox, ContractWithListCancel);
     txtSaleDate_Change();
     txtListCancelDate_Change();
     SyncInfoColor(*txtContractDate);
@@ -174,36 +170,36 @@ void frmEdit::txtContractDate_Change() {
 
 void frmEdit::txtListCancelDate_Change() {
     const int16_t own = ValidLCD();
-    ShowOwnCheck(*txtListCancelDate, own, LightYellow, ListCancelDateTexts);
+    ShowOwnCheck(*txtListCancelDate, own, LightYellowBox, ListCancelDateTexts);
     if (own == EntryValid &&
         (ValidCD() == EntryValid || ValidSD() == EntryValid || ValidSP() == EntryValid))
-        Mark(*txtListCancelDate, LightYellow, ListCancelWithSale);
+        Mark(*txtListCancelDate, LightYellowBox, ListCancelWithSale);
     SyncInfoColor(*txtListCancelDate);
 }
 
 void frmEdit::txtSaleDate_Change() {
     const int16_t own = ValidSD();
-    ShowOwnCheck(*txtSaleDate, own, LightYellow, SaleDateTexts);
-    if (own == EntryEmpty && txtSellingPr->Text().isEmpty()) Mark(*txtSellingPr, White, {});
+    ShowOwnCheck(*txtSaleDate, own, LightYellowBox, SaleDateTexts);
+    if (own == EntryEmpty && txtSellingPr->Text().isEmpty()) Mark(*txtSellingPr, WhiteBox, {});
     if (ValidSP() == EntryValid && ValidSD() != EntryValid && ValidCD() != EntryValid)
-        MarkWhenEmpty(*txtSaleDate, LightRed, SalePriceNeedsDate);
+        MarkWhenEmpty(*txtSaleDate, LightRedBox, SalePriceNeedsDate);
     if (ValidLCD() == EntryValid && ValidSD() == EntryValid)
-        Mark(*txtSaleDate, LightRed, SaleDateWithListCancel);
+        Mark(*txtSaleDate, LightRedBox, SaleDateWithListCancel);
     if (ValidSD() == EntryValid && ValidSP() != EntryValid)
-        MarkWhenEmpty(*txtSellingPr, LightRed, SaleDateNeedsPrice);
+        MarkWhenEmpty(*txtSellingPr, LightRedBox, SaleDateNeedsPrice);
     SyncInfoColor(*txtSaleDate);
 }
 
 void frmEdit::txtSellingPr_Change() {
     const int16_t own = ValidSP();
-    ShowOwnCheck(*txtSellingPr, own, LightYellow, SalePriceTexts);
-    if (own == EntryEmpty && txtSaleDate->Text().isEmpty()) Mark(*txtSaleDate, White, {});
+    ShowOwnCheck(*txtSellingPr, own, LightYellowBox, SalePriceTexts);
+    if (own == EntryEmpty && txtSaleDate->Text().isEmpty()) Mark(*txtSaleDate, WhiteBox, {});
     if (ValidSD() == EntryValid && ValidSP() != EntryValid)
-        MarkWhenEmpty(*txtSellingPr, LightRed, SaleDateNeedsPrice);
+        MarkWhenEmpty(*txtSellingPr, LightRedBox, SaleDateNeedsPrice);
     if (ValidSP() == EntryValid && ValidLCD() == EntryValid)
-        Mark(*txtSellingPr, LightRed, SalePriceWithListCancel);
+        Mark(*txtSellingPr, LightRedBox, SalePriceWithListCancel);
     if (ValidSP() == EntryValid && ValidSD() != EntryValid && ValidCD() != EntryValid)
-        MarkWhenEmpty(*txtSaleDate, LightRed, SalePriceNeedsDate);
+        MarkWhenEmpty(*txtSaleDate, LightRedBox, SalePriceNeedsDate);
     SyncInfoColor(*txtSellingPr);
 }
 
