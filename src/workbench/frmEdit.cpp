@@ -31,8 +31,6 @@
 #include "platform/VbColor.h"
 #include "Validity.h"
 
-#include <QScreen>
-
 namespace {
 
 constexpr double ClientWidth = 12360;

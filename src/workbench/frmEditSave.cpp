@@ -34,10 +34,6 @@ struct Entry {
     bool dataChanged;
 };
 
-} // namespace
-
-namespace {
-
 // Runs the save on the editor's row as one unit of work. On a failure the
 // row and the boxes are put back as they were, and the user is told.
 bool StoreWhole(frmEdit& editor, const std::function<void()>& save) {
