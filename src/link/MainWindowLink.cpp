@@ -24,6 +24,11 @@ void SetVisible(const QString& controlName, bool visible) {
         control->Widget()->setVisible(visible);
 }
 
+void SetEnabled(const QString& controlName, bool enabled) {
+    if (auto* control = MainControl<vb::Control>(controlName))
+        control->Widget()->setEnabled(enabled);
+}
+
 } // namespace
 
 QString GetActiveReportPath() {
@@ -51,10 +56,20 @@ void RefreshTransferState() {
         QelListForms(*link, reportName->Text());
         formList->setText(link->Text());
     }
-    // The frame's transfers send the market figures, which this version does
-    // not compute: the frame stays hidden whether or not a report is open.
-    SetVisible(QStringLiteral("fraTransfer"), false);
+    SetEnabled(QStringLiteral("cmdTransfer"), running);
+    SetVisible(QStringLiteral("fraTransfer"), running);
     SetVisible(QStringLiteral("cmdTransferAudit"), running);
+    SetEnabled(QStringLiteral("cmdTransferCondoCoop"), HasCondoCoopForm());
+    SetVisible(QStringLiteral("cmdTransferCondoCoop"), true);
+}
+
+bool HasCondoCoopForm() {
+    auto* formList = MainControl<vb::TextBox>(QStringLiteral("txtQelFormList"));
+    if (!formList || formList->Text().trimmed().isEmpty()) return false;
+    const QString forms = formList->Text();
+    for (const char* code : {"ECUFM,", "ICUFM,", "NCE,", "NCU,", "ECI,", "ICI,", "ECU,", "ICU,"})
+        if (forms.contains(QLatin1String(code), Qt::CaseSensitive)) return true;
+    return false;
 }
 
 void CheckForAppraisal() {

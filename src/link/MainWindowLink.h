@@ -15,7 +15,12 @@ QString GetActiveReportPath();
 bool IsQelProcessRunning();
 // Asks whether the appraisal program has a report open (which may make the
 // one-time offer to start it) and, when it has, keeps the report's name and
-// form list in the main window.
+// form list in the main window. The transfer frame and its market button
+// follow the answer, the audit-trail button too; the condominium button is
+// enabled by the kept form list.
 void RefreshTransferState();
+// Whether the kept form list names a condominium or co-op form: one of the
+// codes with its comma, case counting.
+bool HasCondoCoopForm();
 // The Refresh menu's "Check for Appraisal Software": the refresh above.
 void CheckForAppraisal();

@@ -118,9 +118,10 @@ QString QelGetFieldInfo(vb::TextBox& link, const QString& report, const QString&
     return text;
 }
 
-void QelPokeText(vb::TextBox& link, const QString& topic, const QString& item,
+bool QelPokeText(vb::TextBox& link, const QString& topic, const QString& item,
                  const QString& value) {
     ErrContext = QStringLiteral("QelPokeText");
+    bool taken = false;
     vb::Trapped(Reporter({{InvalidPropertyValue, vb::Leave}}), [&](vb::Trap& trap) {
         trap.run([&] { link.setLinkMode(0); });
         trap.run([&] { link.setLinkTopic(topic); });
@@ -129,7 +130,9 @@ void QelPokeText(vb::TextBox& link, const QString& topic, const QString& item,
         trap.run([&] { link.setText(Trim(value)); });
         // The conversation stays open: the next operation's first step closes it.
         trap.run([&] { link.LinkPoke(); });
+        taken = true;
     });
+    return taken;
 }
 
 QString FirstListItem(const QString& text) {

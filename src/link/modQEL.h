@@ -46,9 +46,10 @@ void QelListForms(vb::TextBox& link, const QString& report);
 // with "|" (then nothing is asked at all).
 QString QelGetFieldInfo(vb::TextBox& link, const QString& report, const QString& item);
 // Pokes the value, trimmed of blanks, into the item on the topic ("QEL|" +
-// report). Only 380 ends it quietly: a refused poke (285) or a server gone
-// (282) reaches the caller, which ends the transfer there.
-void QelPokeText(vb::TextBox& link, const QString& topic, const QString& item,
+// report); answers whether the poke was taken. Only 380 ends it quietly (the
+// answer is then false): a refused poke (285) or a server gone (282) reaches
+// the caller, which ends the transfer there.
+bool QelPokeText(vb::TextBox& link, const QString& topic, const QString& item,
                  const QString& value);
 
 // The text before the first comma; "" when there is no comma at all, so a

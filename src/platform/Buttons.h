@@ -25,6 +25,9 @@ public:
     void setCaption(const QString& caption);
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
+    QString ToolTipText() const { return toolTip(); }
+    void setToolTipText(const QString& text) { setToolTip(text); }
+
 signals:
     void Click();
 

@@ -141,3 +141,16 @@ QPixmap CalendarIcon() {
             painter.drawPoint(QPointF(5 + column * 4, 12 + row * 3));
     return icon;
 }
+
+QPixmap DataSentPicture() {
+    QPixmap picture(22, 22);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 90), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(3.5, 1.5, 14, 19));
+    painter.setPen(QPen(QColor(30, 150, 60), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(6, 12), QPointF(10, 16), QPointF(19, 5)}));
+    return picture;
+}

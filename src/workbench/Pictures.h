@@ -12,3 +12,6 @@ QPixmap AboutPicture();
 
 // The calendar icon beside a date box, 22 x 22 pixels: a leaf of a wall calendar.
 QPixmap CalendarIcon();
+
+// The picture beside "Data sent to report", 22 x 22 pixels: a green check on a sheet.
+QPixmap DataSentPicture();

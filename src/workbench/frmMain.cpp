@@ -2,8 +2,8 @@
 
 #include "BaseDateEntry.h"
 #include "MainRecords.h"
-#include "Pictures.h"
 #include "NotAvailable.h"
+#include "Pictures.h"
 #include "platform/Buttons.h"
 #include "platform/ComboBox.h"
 #include "platform/DataControl.h"
@@ -161,13 +161,30 @@ void frmMain::BuildCalculationTab(QWidget* page) {
     cmdExit1 = new vb::CommandButton(page, QStringLiteral("cmdExit"), QStringLiteral("E&xit"));
     vb::PlaceTwips(cmdExit1, 240, Unreachable, 1200, 420);
     cmdExit1->hide();
-    auto* fraTransfer =
+    fraTransfer =
         new vb::Frame(page, QStringLiteral("fraTransfer"), QStringLiteral("1004MC: Transfer"));
-    vb::PlaceTwips(fraTransfer, 12600, 240, 2160, 1500);
+    vb::PlaceTwips(fraTransfer, 12600, 240, 2160, 1860);
     fraTransfer->hide();
+    cmdTransfer = new vb::CommandButton(fraTransfer, QStringLiteral("cmdTransfer"),
+                                        QStringLiteral("&Mkt R && A"));
+    vb::PlaceTwips(cmdTransfer, 120, 300, 1900, 420);
+    cmdTransferCondoCoop = new vb::CommandButton(
+        fraTransfer, QStringLiteral("cmdTransferCondoCoop"), QStringLiteral("C&ondo/Co Op"));
+    cmdTransferCondoCoop->setToolTipText(
+        QStringLiteral("Transfer calculations to Condominium portion of 1004MC"));
+    vb::PlaceTwips(cmdTransferCondoCoop, 120, 810, 1900, 420);
     cmdTransferAudit = new vb::CommandButton(fraTransfer, QStringLiteral("cmdTransferAudit"),
                                              QStringLiteral("A&udit Trail"));
-    vb::PlaceTwips(cmdTransferAudit, 120, 900, 1900, 420);
+    cmdTransferAudit->setToolTipText(
+        QStringLiteral("Transfer Listing/Comp records to Text Addendum A - E"));
+    vb::PlaceTwips(cmdTransferAudit, 120, 1320, 1900, 420);
+    imgDataSentMsg = new vb::Image(page, QStringLiteral("imgDataSentMsg"));
+    imgDataSentMsg->setPicture(DataSentPicture());
+    vb::PlaceTwips(imgDataSentMsg, 12600, 2220, 330, 330);
+    lblDataSentMsg = new vb::Label(page, QStringLiteral("lblDataSentMsg"),
+                                   QStringLiteral("Data sent to report"));
+    vb::PlaceTwips(lblDataSentMsg, 13020, 2265, 1800, 270);
+    ShowDataSent(false);
 }
 
 void frmMain::BuildHiddenAids() {
@@ -243,6 +260,11 @@ void frmMain::WireEvents() {
     OnEvent(txtCentralKey, &vb::TextBox::Change, this, [this] { txtCentralKey_Change(); });
     OnEvent(txtCentralKey, &vb::TextBox::GotFocus, this, [this] { txtCentralKey_GotFocus(); });
     OnEvent(cmdAdd, &vb::CommandButton::Click, this, [this] { cmdAdd_Click(); });
+    OnEvent(cmdTransfer, &vb::CommandButton::Click, this, [this] { TransferMarketAnalysis(); });
+    OnEvent(cmdTransferCondoCoop, &vb::CommandButton::Click, this,
+            [this] { TransferCondoAnalysis(); });
+    OnEvent(cmdTransferAudit, &vb::CommandButton::Click, this,
+            [this] { cmdTransferAudit_Click(); });
     OnEvent(cmdEdit, &vb::CommandButton::Click, this, [this] { cmdEdit_Click(); });
     OnEvent(cmdDelete, &vb::CommandButton::Click, this, [this] { cmdDelete_Click(); });
     OnEvent(cmdExit2, &vb::CommandButton::Click, this, [this] { cmdExit2_Click(); });

@@ -61,7 +61,12 @@ public:
     vb::CommandButton* cmdDelete;
     vb::CommandButton* cmdExit2;
     vb::CommandButton* cmdPrintAudit;
-    vb::CommandButton* cmdTransferAudit;
+    vb::Frame* fraTransfer;                  // "1004MC: Transfer", shown while a report is open
+    vb::CommandButton* cmdTransfer;          // the market figures into the 1004MC form
+    vb::CommandButton* cmdTransferCondoCoop; // the inventory figures into its condominium rows
+    vb::CommandButton* cmdTransferAudit;     // the audit trail into a text addendum
+    vb::Label* lblDataSentMsg;               // "Data sent to report"
+    vb::Image* imgDataSentMsg;               // its picture
     vb::CommandButton* cmdChkValidity;
     vb::DataGrid* tdbgData;
     vb::Frame* fraBaseDate;
@@ -205,7 +210,21 @@ public:
     // The statistics of each of the viewer's lists.
     void ComputeListStatistics();
 
+    // ---- The figure transfers (frmMainTransfer.cpp) ----
+
+    // Sends the panel's market figures (fields 16 to 19 and 21 to 25), or its
+    // inventory figures into the condominium rows (fields 54 to 57), into the
+    // 1004MC form of the report open in the appraisal program.
+    void TransferMarketAnalysis();
+    void TransferCondoAnalysis();
+    void cmdTransferAudit_Click();
+    // Hides or shows the "Data sent to report" notice.
+    void ShowDataSent(bool shown);
+
     // ---- The results panel (frmMainResults.cpp) ----
+
+    // The heading of an analysis period's column ("Prior 4-6 Months").
+    static QString PeriodHeading(int period);
 
     // Recomputes every figure of the panel through the period tally.
     void DoCalculations();

@@ -273,10 +273,10 @@ void frmMain::cmdExit2_Click() {
 }
 
 void frmMain::tdgViewer_Click(int previousTab) {
-    // Leaving the records for a later tab computes the figures; any other
-    // click (the tab already shown, or back to the records) computes nothing.
-    // (Every click also hides the "Data sent to report" notice of the
-    // transfer buttons, which come with the transfers.)
+    // Every click hides the "Data sent to report" notice. Leaving the records
+    // for a later tab computes the figures; any other click (the tab already
+    // shown, or back to the records) computes nothing.
+    ShowDataSent(false);
     if (previousTab != 0 || tdgViewer->Tab() <= 0) return;
     DoCalculations();
     RefreshTransferState();

@@ -73,6 +73,10 @@ QString TwoDecimals(double value) {
 
 } // namespace
 
+QString frmMain::PeriodHeading(int period) {
+    return QString::fromLatin1(ColumnHeadings[period]);
+}
+
 void frmMain::BuildResultsPanel(QWidget* page) {
     BuildPanelFrame(
         *this, page, QStringLiteral("fraInventory"), QStringLiteral("Inventory Analysis"), 840,

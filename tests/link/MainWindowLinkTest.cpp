@@ -95,7 +95,7 @@ TEST_F(MainWindowLinkTest, TheRefreshKeepsTheOpenReportAndItsForms) {
     EXPECT_EQ(Main().txtQelReportName->Text(), Smith);
     EXPECT_EQ(Main().txtQelFormList->Text(), "1004MC,ECU,");
     EXPECT_TRUE(AuditButtonShown());
-    EXPECT_FALSE(TransferFrameShown()) << "its transfers are not built yet";
+    EXPECT_TRUE(TransferFrameShown());
 
     // The program closes its report: the last report and forms stay, the audit button goes.
     tarnwick::test::StandInQel without;

@@ -1,0 +1,131 @@
+// The figure transfers of the calculation tab: the results panel's figures
+// poked into the 1004MC form of the report open in the appraisal program.
+//
+// "Data sent to report" means that every figure of this transfer reached the
+// report: the notice goes when a transfer starts and comes back only then.
+// A figure the program skipped, refused or did not answer in time is named
+// to the user with the report; a refusal or a program gone ends the transfer.
+#include "frmMain.h"
+
+#include "common/modCommon.h"
+#include "link/modQEL.h"
+#include "NotAvailable.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/MsgBox.h"
+#include "platform/TextBox.h"
+#include "platform/VbError.h"
+
+#include <span>
+
+namespace {
+
+// A row of the results panel and the 1004MC field it is sent into.
+struct FigureRow {
+    int field;
+    frmMain::PeriodCells frmMain::*cells;
+    const char* caption;
+};
+
+// In the order of sending; field 20 is never written.
+const FigureRow MarketRows[] = {
+    {16, &frmMain::txtTotalC, "Total # of Comparable Sales (Settled)"},
+    {17, &frmMain::txtAveCPrice, "Absorption Rate"},
+    {18, &frmMain::txtTotalL, "Total # of Comparable Active Listings"},
+    {19, &frmMain::txtTotalPerAveCPrice, "Months of Housing Supply"},
+    {21, &frmMain::txtMedianCPrice, "Median Comparable Sale Price"},
+    {22, &frmMain::txtMedianCDOM, "Median Comparable Sales Days on Market"},
+    {23, &frmMain::txtMedianLPrice, "Median Comparable List Price"},
+    {24, &frmMain::txtMedianLDOM, "Median Comparable Listings Days on Market"},
+    {25, &frmMain::txtMedianLPDivSP, "Median Sale Price as % of List Price"},
+};
+
+const FigureRow CondoRows[] = {
+    {54, &frmMain::txtTotalC, "Total # of Comparable Sales (Settled)"},
+    {55, &frmMain::txtAveCPrice, "Absorption Rate"},
+    {56, &frmMain::txtTotalL, "Total # of Comparable Active Listings"},
+    {57, &frmMain::txtTotalPerAveCPrice, "Months of Housing Supply"},
+};
+
+// Why a poke did not reach the report, in the user's words.
+QString ReasonOf(const vb::VbError& error) {
+    switch (error.number()) {
+    case vb::ErrNo::DdeNoAnswer:
+        return QStringLiteral("the appraisal program is no longer running");
+    case vb::ErrNo::DdeRefused:
+        return QStringLiteral("the appraisal program refused it");
+    case vb::ErrNo::DdeTimeout:
+        return QStringLiteral("the appraisal program did not answer in time");
+    default:
+        return error.description();
+    }
+}
+
+// Sends the rows' cells, field by field and period by period, into the form
+// of the active report; tells the user which figures did not reach it.
+void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
+    main.ShowDataSent(false);
+    vb::TextBox& link = *main.TxtDde;
+    link.setText(QString());
+    QelQueryActiveReports(link);
+    // No report open, or no answer: nothing is sent.
+    if (link.Text().isEmpty()) return;
+    const QString report = FirstListItem(link.Text());
+    const QString topic = QStringLiteral("QEL|") + report;
+    QelOpenReport(link, report);
+    QelListForms(link, report);
+    if (!UTrim(link.Text()).contains(QLatin1String("1004MC"))) return;
+
+    QStringList notSent;
+    QString stoppedAt;
+    for (const FigureRow& row : rows) {
+        for (int p = 0; p < 3; ++p) {
+            const QString figure =
+                QString::fromLatin1(row.caption) + QStringLiteral(", ") + frmMain::PeriodHeading(p);
+            if (!stoppedAt.isEmpty()) {
+                notSent << figure;
+                continue;
+            }
+            const QString item = QStringLiteral("1004MC|%1|%2").arg(row.field).arg(p + 1);
+            try {
+                if (!QelPokeText(link, topic, item, (main.*row.cells)[p]->Text()))
+                    notSent << figure;
+            } catch (const vb::VbError& error) {
+                vb::Err().Set(error);
+                stoppedAt = QStringLiteral("The transfer stopped at ") + figure +
+                            QStringLiteral(": ") + ReasonOf(error) + QStringLiteral(".");
+                notSent << figure;
+            }
+        }
+    }
+    if (notSent.isEmpty()) {
+        main.ShowDataSent(true);
+        return;
+    }
+    QString message =
+        QStringLiteral("Not every figure reached the report '") + report + QStringLiteral("'.");
+    if (!stoppedAt.isEmpty()) message += QStringLiteral("\r\n\r\n") + stoppedAt;
+    message += QStringLiteral("\r\n\r\nThese figures were not sent:\r\n") +
+               notSent.join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\n\r\nEvery other figure was sent.");
+    vb::MsgBox(message, vb::vbOKOnly | vb::vbExclamation);
+}
+
+} // namespace
+
+void frmMain::TransferMarketAnalysis() {
+    TransferFigures(*this, MarketRows);
+}
+
+void frmMain::TransferCondoAnalysis() {
+    TransferFigures(*this, CondoRows);
+}
+
+void frmMain::cmdTransferAudit_Click() {
+    NotAvailableYet(QStringLiteral("The audit-trail transfer"));
+}
+
+void frmMain::ShowDataSent(bool shown) {
+    lblDataSentMsg->setVisible(shown);
+    imgDataSentMsg->setVisible(shown);
+}
