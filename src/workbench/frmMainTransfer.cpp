@@ -66,15 +66,22 @@ QString ReasonOf(const vb::VbError& error) {
 void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
     main.ShowDataSent(false);
     vb::TextBox& link = *main.TxtDde;
-    link.setText(QString());
-    QelQueryActiveReports(link);
-    // No report open, or no answer: nothing is sent.
-    if (link.Text().isEmpty()) return;
-    const QString report = FirstListItem(link.Text());
-    const QString topic = QStringLiteral("QEL|") + report;
-    QelOpenReport(link, report);
-    QelListForms(link, report);
+    QString report;
+    try {
+        link.setText(QString());
+        QelQueryActiveReports(link);
+        // No report open, or no answer: nothing is sent.
+        if (link.Text().isEmpty()) return;
+        report = FirstListItem(link.Text());
+        QelOpenReport(link, report);
+        QelListForms(link, report);
+    } catch (const vb::VbError& error) {
+        // A program that does not answer in time sends nothing either.
+        vb::Err().Set(error);
+        return;
+    }
     if (!UTrim(link.Text()).contains(QLatin1String("1004MC"))) return;
+    const QString topic = QStringLiteral("QEL|") + report;
 
     QStringList notSent;
     QString stoppedAt;

@@ -153,9 +153,10 @@ TEST_F(FigureTransferTest, TheFiguresArePokedFieldByFieldAndTheNoticeSaysTheyAll
 }
 
 TEST_F(FigureTransferTest, WithoutAReportOrA1004McFormNothingIsSent) {
-    Main();
+    Main().TxtDde->setLinkTimeout(3); // tenths of a second
     for (const QJsonObject& state :
-         {QJsonObject{{"activeReports", "none"}}, OneReport("URAR,ECU,")}) {
+         {QJsonObject{{"activeReports", "none"}}, OneReport("URAR,ECU,"),
+          OneReport("1004MC,", {{"delayMs", 800}})}) { // answers after the time-out
         tarnwick::test::StandInQel qel;
         ASSERT_TRUE(qel.Start(state));
         Click(Main().cmdTransfer);
