@@ -4,54 +4,24 @@
 
 #include "platform/Application.h"
 #include "platform/TextBox.h"
+#include "support/StandIn.h"
 
 #include <benchmark/benchmark.h>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
 const QString Report = QStringLiteral("C:\\QEL\\REPORTS\\SAMPLE.ZAP");
 
-// The stand-in, started once for every benchmark, in a socket folder of its own.
-class StandIn {
-public:
-    StandIn() {
-        qputenv("TARNWICK_DDE_DIR", folder_.filePath(QStringLiteral("dde")).toUtf8());
-        const QJsonObject state{
-            {"reports",
-             QJsonArray{QJsonObject{{"name", Report},
-                                    {"listForms", "1004MC,OFFSCRN,Text,TextB,"},
-                                    {"fields", QJsonObject{{"OFFSCRN|11|2", "12/31/2008"}}}}}}};
-        QFile file(folder_.filePath(QStringLiteral("state.json")));
-        if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the state");
-        file.write(QJsonDocument(state).toJson());
-        file.close();
-
-        process_.setReadChannel(QProcess::StandardOutput);
-        process_.start(QStringLiteral(TARNWICK_QEL_EXE), {file.fileName()});
-        QByteArray output;
-        while (!output.contains("QEL serving")) {
-            if (!process_.waitForReadyRead(10000)) qFatal("qel.exe does not serve");
-            output += process_.readAllStandardOutput();
-        }
-    }
-    ~StandIn() {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-
-private:
-    QTemporaryDir folder_;
-    QProcess process_;
-};
-
-StandIn& TheStandIn() {
-    static StandIn standIn;
+// The stand-in, started once for every benchmark.
+tarnwick::bench::StandIn& TheStandIn() {
+    static tarnwick::bench::StandIn standIn(
+        QStringLiteral(TARNWICK_QEL_EXE),
+        {{"reports",
+          QJsonArray{QJsonObject{{"name", Report},
+                                 {"listForms", "1004MC,OFFSCRN,Text,TextB,"},
+                                 {"fields", QJsonObject{{"OFFSCRN|11|2", "12/31/2008"}}}}}}});
     return standIn;
 }
 

@@ -18,6 +18,9 @@ void RecordPlace::Restore(vb::Recordset& set) const {
     } else if (beforeFirst_) {
         set.MoveFirst();
         set.MovePrevious();
+    } else if (!set.Eof()) {
+        // Past the last record, where a walk that goes to the end ends anyway.
+        set.MoveLast();
+        set.MoveNext();
     }
-    // Otherwise it was past the last record, where a walk ends.
 }

@@ -12,6 +12,8 @@
 //   frmMainValidity.cpp  the validity pass's button and the invalid-record explanation
 //   frmMainTally.cpp     the period tally into the data results viewer
 //   frmMainResults.cpp   the results panel with the 1004MC figures
+//   frmMainTransfer.cpp  the figure transfers into the report's 1004MC form
+//   frmMainAuditTrail.cpp  the audit-trail button: its window over these records
 //   frmMainTestAids.cpp  the hidden developer aids
 //   frmMainSchema.cpp    the listing table and its upgrade
 
@@ -217,9 +219,13 @@ public:
     // 1004MC form of the report open in the appraisal program.
     void TransferMarketAnalysis();
     void TransferCondoAnalysis();
-    void cmdTransferAudit_Click();
     // Hides or shows the "Data sent to report" notice.
     void ShowDataSent(bool shown);
+
+    // ---- The audit trail (frmMainAuditTrail.cpp) ----
+
+    // Opens "Transfer Audit Report" modally over this window's records.
+    void cmdTransferAudit_Click();
 
     // ---- The results panel (frmMainResults.cpp) ----
 

@@ -9,7 +9,7 @@
 
 #include "common/modCommon.h"
 #include "link/modQEL.h"
-#include "NotAvailable.h"
+#include "link/PokeFailure.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/MsgBox.h"
@@ -46,20 +46,6 @@ const FigureRow CondoRows[] = {
     {56, &frmMain::txtTotalL, "Total # of Comparable Active Listings"},
     {57, &frmMain::txtTotalPerAveCPrice, "Months of Housing Supply"},
 };
-
-// Why a poke did not reach the report, in the user's words.
-QString ReasonOf(const vb::VbError& error) {
-    switch (error.number()) {
-    case vb::ErrNo::DdeNoAnswer:
-        return QStringLiteral("the appraisal program is no longer running");
-    case vb::ErrNo::DdeRefused:
-        return QStringLiteral("the appraisal program refused it");
-    case vb::ErrNo::DdeTimeout:
-        return QStringLiteral("the appraisal program did not answer in time");
-    default:
-        return error.description();
-    }
-}
 
 // Sends the rows' cells, field by field and period by period, into the form
 // of the active report; tells the user which figures did not reach it.
@@ -100,7 +86,7 @@ void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
             } catch (const vb::VbError& error) {
                 vb::Err().Set(error);
                 stoppedAt = QStringLiteral("The transfer stopped at ") + figure +
-                            QStringLiteral(": ") + ReasonOf(error) + QStringLiteral(".");
+                            QStringLiteral(": ") + PokeFailureReason(error) + QStringLiteral(".");
                 notSent << figure;
             }
         }
@@ -126,10 +112,6 @@ void frmMain::TransferMarketAnalysis() {
 
 void frmMain::TransferCondoAnalysis() {
     TransferFigures(*this, CondoRows);
-}
-
-void frmMain::cmdTransferAudit_Click() {
-    NotAvailableYet(QStringLiteral("The audit-trail transfer"));
 }
 
 void frmMain::ShowDataSent(bool shown) {
