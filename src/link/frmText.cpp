@@ -3,7 +3,7 @@
 #include "AuditTrailRecords.h"
 #include "AuditTrailText.h"
 #include "modQEL.h"
-#include "PokeFailure.h"
+#include "QelFailure.h"
 
 #include "common/modCommon.h"
 #include "common/modSettings.h"
@@ -59,7 +59,7 @@ public:
         } catch (const vb::VbError& error) {
             vb::Err().Set(error);
             stoppedAt_ = part;
-            reason_ = PokeFailureReason(error);
+            reason_ = QelFailureReason(error);
             Missed(part);
         }
     }
@@ -76,7 +76,7 @@ public:
                        QStringLiteral(": ") + reason_ + QStringLiteral(".");
         for (const QString& part : skipped_)
             message += QStringLiteral("\r\n\r\nThe transfer passed over ") + part +
-                       QStringLiteral(": ") + PokeSkippedReason() + QStringLiteral(".");
+                       QStringLiteral(": ") + QelSkippedReason() + QStringLiteral(".");
         message += QStringLiteral("\r\n\r\nNot sent: ") + JoinParts(missed_) + QStringLiteral(".");
         QStringList sent;
         for (const QString& part : parts_)
