@@ -157,15 +157,18 @@ void frmText::Form_Load() {
     // No answer at all: nothing can be chosen, and nothing is said about the addenda.
     if (TxtDde->Text().isEmpty()) {
         DisableAddenda();
-        return;
+    } else {
+        const QString report = FirstListItem(TxtDde->Text());
+        txtReportname->setText(report);
+        QelOpenReport(*TxtDde, report);
+        QelListForms(*TxtDde, report);
+        txtQelFormList->setText(TxtDde->Text().toUpper());
+        ShowAddendaStatus();
+        EnableAddenda();
     }
-    const QString report = FirstListItem(TxtDde->Text());
-    txtReportname->setText(report);
-    QelOpenReport(*TxtDde, report);
-    QelListForms(*TxtDde, report);
-    txtQelFormList->setText(TxtDde->Text().toUpper());
-    ShowAddendaStatus();
-    EnableAddenda();
+    // The window opens on the first addendum that can be chosen, selecting none.
+    cmdExit->setFocus(Qt::OtherFocusReason);
+    MoveFocus(1, false);
 }
 
 void frmText::Form_Unload(int&) {

@@ -100,6 +100,8 @@ TEST_F(frmTextTest, EachAddendumSaysWhatItHoldsAndOnlyThoseFreeForTheTrailCanBeC
                                     "Text Addendum E   Empty/Available",
                                 }));
     EXPECT_EQ(Enabled(window), "-B-D-");
+    EXPECT_EQ(Focused(window), "optText1") << "the first that can be chosen, not selected";
+    EXPECT_FALSE(window.optText[1]->Value());
     EXPECT_EQ(window.Top(), 0);
     EXPECT_EQ(window.Left(), 0);
 }
@@ -132,6 +134,7 @@ TEST_F(frmTextTest, WithoutAReportNoAddendumCanBeChosen) {
         }
         frmText& window = Load();
         EXPECT_EQ(Enabled(window), "-----");
+        EXPECT_EQ(Focused(window), "cmdTransfer");
         EXPECT_EQ(Captions(window), c.captions);
         EXPECT_TRUE(window.cmdTransfer->isEnabled());
         EXPECT_TRUE(window.cmdExit->isEnabled());
