@@ -5,7 +5,9 @@
 
 #include "link/frmText.h"
 #include "common/modSettings.h"
+#include "link/AuditTrailRecords.h"
 #include "platform/Buttons.h"
+#include "platform/DataControl.h"
 #include "platform/DialogScript.h"
 #include "platform/Form.h"
 #include "platform/TextBox.h"
@@ -199,4 +201,32 @@ TEST_F(frmTextTest, EscapeAndExitCloseTheWindowAndItsPlaceIsRecorded) {
         EXPECT_TRUE(ini.contains("FRMTEXTLEFT=0\r\n")) << ini.toStdString();
         EXPECT_TRUE(ini.contains("FRMTEXTWIDTH=")) << ini.toStdString();
     }
+}
+
+TEST_F(frmTextTest, WithoutRecordsTransferSendsNothingAndTheWindowStays) {
+    // A data control on no Ledgerly: its record set holds no record.
+    class NoRecords : public AuditTrailRecords {
+    public:
+        vb::DataControl* Records() override { return &control_; }
+        bool IsComparableSale() override { return false; }
+        void Walk(const std::function<void()>& walks) override {
+            ++walks_;
+            walks();
+        }
+        int walks_ = 0;
+
+    private:
+        vb::DataControl control_{nullptr, QStringLiteral("adoLedgerly")};
+    } noRecords;
+    ASSERT_TRUE(qel_.Start(Report("Text,", {})));
+    frmText& window = Load();
+    for (AuditTrailRecords* records :
+         {static_cast<AuditTrailRecords*>(nullptr), static_cast<AuditTrailRecords*>(&noRecords)}) {
+        window.Records = records;
+        window.cmdTransfer->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(window.IsLoaded());
+    }
+    EXPECT_EQ(noRecords.walks_, 0);
+    EXPECT_TRUE(qel_.Dump().value("pokes").toArray().isEmpty());
 }
