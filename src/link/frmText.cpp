@@ -3,7 +3,7 @@
 #include "AuditTrailRecords.h"
 #include "AuditTrailText.h"
 #include "modQEL.h"
-#include "PokeFailure.h"
+#include "QelFailure.h"
 
 #include "common/modCommon.h"
 #include "common/modSettings.h"
@@ -59,7 +59,7 @@ public:
         } catch (const vb::VbError& error) {
             vb::Err().Set(error);
             stoppedAt_ = part;
-            reason_ = PokeFailureReason(error);
+            reason_ = QelFailureReason(error);
             Missed(part);
         }
     }
@@ -76,7 +76,7 @@ public:
                        QStringLiteral(": ") + reason_ + QStringLiteral(".");
         for (const QString& part : skipped_)
             message += QStringLiteral("\r\n\r\nThe transfer passed over ") + part +
-                       QStringLiteral(": ") + PokeSkippedReason() + QStringLiteral(".");
+                       QStringLiteral(": ") + QelSkippedReason() + QStringLiteral(".");
         message += QStringLiteral("\r\n\r\nNot sent: ") + JoinParts(missed_) + QStringLiteral(".");
         QStringList sent;
         for (const QString& part : parts_)
@@ -157,15 +157,18 @@ void frmText::Form_Load() {
     // No answer at all: nothing can be chosen, and nothing is said about the addenda.
     if (TxtDde->Text().isEmpty()) {
         DisableAddenda();
-        return;
+    } else {
+        const QString report = FirstListItem(TxtDde->Text());
+        txtReportname->setText(report);
+        QelOpenReport(*TxtDde, report);
+        QelListForms(*TxtDde, report);
+        txtQelFormList->setText(TxtDde->Text().toUpper());
+        ShowAddendaStatus();
+        EnableAddenda();
     }
-    const QString report = FirstListItem(TxtDde->Text());
-    txtReportname->setText(report);
-    QelOpenReport(*TxtDde, report);
-    QelListForms(*TxtDde, report);
-    txtQelFormList->setText(TxtDde->Text().toUpper());
-    ShowAddendaStatus();
-    EnableAddenda();
+    // The window opens on the first addendum that can be chosen, selecting none.
+    cmdExit->setFocus(Qt::OtherFocusReason);
+    MoveFocus(1, false);
 }
 
 void frmText::Form_Unload(int&) {

@@ -6,8 +6,11 @@
 #include "common/modCommon.h"
 #include "link/AuditTrailRecords.h"
 #include "link/frmText.h"
+#include "link/QelFailure.h"
 #include "platform/DataControl.h"
 #include "platform/Hourglass.h"
+#include "platform/MsgBox.h"
+#include "platform/VbError.h"
 #include "RecordPlace.h"
 #include "Validity.h"
 
@@ -54,7 +57,19 @@ private:
 
 void frmMain::cmdTransferAudit_Click() {
     MainWindowRecords records(*this);
-    QPointer<frmText> window = &vb::Forms::Get<frmText>();
+    QPointer<frmText> window;
+    try {
+        window = &vb::Forms::Get<frmText>();
+    } catch (const vb::VbError& error) {
+        // The program refused a question of the window's load, or did not answer in time.
+        vb::Err().Set(error);
+        vb::MsgBox(QStringLiteral("The report open in the appraisal program and its text "
+                                  "addenda could not be read: ") +
+                       QelFailureReason(error) +
+                       QStringLiteral(".\r\n\r\nNothing was sent to the report."),
+                   vb::vbOKOnly | vb::vbExclamation);
+        return;
+    }
     window->Records = &records;
     window->Show(vb::vbModal);
     if (window) window->Records = nullptr;

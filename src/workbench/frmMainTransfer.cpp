@@ -9,7 +9,7 @@
 
 #include "common/modCommon.h"
 #include "link/modQEL.h"
-#include "link/PokeFailure.h"
+#include "link/QelFailure.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/MsgBox.h"
@@ -86,7 +86,7 @@ void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
             } catch (const vb::VbError& error) {
                 vb::Err().Set(error);
                 stoppedAt = QStringLiteral("The transfer stopped at ") + figure +
-                            QStringLiteral(": ") + PokeFailureReason(error) + QStringLiteral(".");
+                            QStringLiteral(": ") + QelFailureReason(error) + QStringLiteral(".");
                 notSent << figure;
             }
         }

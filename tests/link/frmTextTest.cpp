@@ -5,7 +5,9 @@
 
 #include "link/frmText.h"
 #include "common/modSettings.h"
+#include "link/AuditTrailRecords.h"
 #include "platform/Buttons.h"
+#include "platform/DataControl.h"
 #include "platform/DialogScript.h"
 #include "platform/Form.h"
 #include "platform/TextBox.h"
@@ -100,6 +102,8 @@ TEST_F(frmTextTest, EachAddendumSaysWhatItHoldsAndOnlyThoseFreeForTheTrailCanBeC
                                     "Text Addendum E   Empty/Available",
                                 }));
     EXPECT_EQ(Enabled(window), "-B-D-");
+    EXPECT_EQ(Focused(window), "optText1") << "the first that can be chosen, not selected";
+    EXPECT_FALSE(window.optText[1]->Value());
     EXPECT_EQ(window.Top(), 0);
     EXPECT_EQ(window.Left(), 0);
 }
@@ -132,6 +136,7 @@ TEST_F(frmTextTest, WithoutAReportNoAddendumCanBeChosen) {
         }
         frmText& window = Load();
         EXPECT_EQ(Enabled(window), "-----");
+        EXPECT_EQ(Focused(window), "cmdTransfer");
         EXPECT_EQ(Captions(window), c.captions);
         EXPECT_TRUE(window.cmdTransfer->isEnabled());
         EXPECT_TRUE(window.cmdExit->isEnabled());
@@ -196,4 +201,32 @@ TEST_F(frmTextTest, EscapeAndExitCloseTheWindowAndItsPlaceIsRecorded) {
         EXPECT_TRUE(ini.contains("FRMTEXTLEFT=0\r\n")) << ini.toStdString();
         EXPECT_TRUE(ini.contains("FRMTEXTWIDTH=")) << ini.toStdString();
     }
+}
+
+TEST_F(frmTextTest, WithoutRecordsTransferSendsNothingAndTheWindowStays) {
+    // A data control on no Ledgerly: its record set holds no record.
+    class NoRecords : public AuditTrailRecords {
+    public:
+        vb::DataControl* Records() override { return &control_; }
+        bool IsComparableSale() override { return false; }
+        void Walk(const std::function<void()>& walks) override {
+            ++walks_;
+            walks();
+        }
+        int walks_ = 0;
+
+    private:
+        vb::DataControl control_{nullptr, QStringLiteral("adoLedgerly")};
+    } noRecords;
+    ASSERT_TRUE(qel_.Start(Report("Text,", {})));
+    frmText& window = Load();
+    for (AuditTrailRecords* records :
+         {static_cast<AuditTrailRecords*>(nullptr), static_cast<AuditTrailRecords*>(&noRecords)}) {
+        window.Records = records;
+        window.cmdTransfer->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(window.IsLoaded());
+    }
+    EXPECT_EQ(noRecords.walks_, 0);
+    EXPECT_TRUE(qel_.Dump().value("pokes").toArray().isEmpty());
 }

@@ -497,3 +497,17 @@ TEST_F(AuditTrailTransferTest, APartThatDoesNotArriveIsNamedAndTheWindowStaysOpe
         DialogScript::Reset();
     }
 }
+
+TEST_F(AuditTrailTransferTest, AReportTheWindowCannotReadIsNamedAndNothingOpens) {
+    ConnectRows(ListingsAndSales(2, 0));
+    StandInQel qel;
+    ASSERT_TRUE(qel.Start(Report(AllAddenda, {}, {{"refuseRequests", QJsonArray{"ListForms"}}})));
+    DialogScript::Answer(vb::vbOK);
+    main_->cmdTransferAudit->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Told(), "The report open in the appraisal program and its text addenda could not "
+                      "be read: the appraisal program refused it.\r\n\r\nNothing was sent to the "
+                      "report.");
+    EXPECT_EQ(vb::Forms::ByName("frmText"), nullptr);
+    EXPECT_TRUE(Pokes(qel).isEmpty());
+}

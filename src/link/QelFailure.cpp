@@ -1,8 +1,8 @@
-#include "PokeFailure.h"
+#include "QelFailure.h"
 
 #include "platform/VbError.h"
 
-QString PokeFailureReason(const vb::VbError& error) {
+QString QelFailureReason(const vb::VbError& error) {
     switch (error.number()) {
     case vb::ErrNo::DdeNoAnswer:
         return QStringLiteral("the appraisal program is no longer running");
@@ -15,6 +15,6 @@ QString PokeFailureReason(const vb::VbError& error) {
     }
 }
 
-QString PokeSkippedReason() {
+QString QelSkippedReason() {
     return QStringLiteral("the appraisal program did not take it");
 }
