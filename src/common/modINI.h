@@ -13,11 +13,6 @@
 QString INIRead(const QString& file, const QString& section, const QString& key,
                 const QString& defaultValue);
 
-// Writes a key. False when nothing was written: the write failed (a missing
-// folder, which callers pass over as the settings' defaults expect), or the
-// section, key or value holds a line break, which the file cannot hold
-// (vb::FitsProfileLine tells the two apart, so that a caller can say so to the
-// user).
 // One section read with one look at the file, for reading many of its keys:
 // a numbered list of thousands is read once, not once for each key.
 class INISection {
@@ -30,6 +25,11 @@ private:
     vb::ProfileSection keys_;
 };
 
+// Writes a key. False when nothing was written: the write failed (a missing
+// folder, which callers pass over as the settings' defaults expect), or the
+// section, key or value holds a line break, which the file cannot hold
+// (vb::FitsProfileLine tells the two apart, so that a caller can say so to the
+// user).
 bool INIWrite(const QString& file, const QString& section, const QString& key,
               const QString& value);
 

@@ -295,15 +295,14 @@ void frmEdit::Form_Load() {
     // Only the record in work is read (without a key, the first in key order):
     // a Ledgerly may hold 100,000 of them. The search for another record's
     // key reads its one record when the street check needs it.
-    SelectRecords(*adoLedgerly, CurrentKey.isEmpty() ? QStringLiteral("ORDER BY CENTRALKEY LIMIT 1")
-                                                     : KeyCondition(CurrentKey));
+    SelectListings(*adoLedgerly, QStringLiteral("*"),
+                   CurrentKey.isEmpty() ? QStringLiteral("ORDER BY CENTRALKEY LIMIT 1")
+                                        : KeyCondition(CurrentKey));
 
     vb::Recordset& set = adoLedgerly->recordset();
     if (set.RecordCount() > 0) {
         set.MoveFirst();
-        if (!CurrentKey.isEmpty())
-            set.Find(QStringLiteral("CENTRALKEY='") + SqlDoubleUp(CurrentKey) +
-                     QStringLiteral("'"));
+        if (!CurrentKey.isEmpty()) set.Find(KeyCriterion(CurrentKey));
     }
     if (!CurrentKey.isEmpty() && !OnRecord()) ShowRecordMissing();
     HideDefaults();
@@ -345,12 +344,6 @@ void frmEdit::HideDefaults() {
         if (price->Text() == QLatin1String("0")) price->setText(QString());
 }
 
-void frmEdit::SelectRecords(vb::DataControl& control, const QString& condition) {
-    QString allFields = QStringLiteral("*");
-    QString clause = condition;
-    AdoConnectSelect(control, CurrDataDir, CurrLedgerly, TableName, allFields, clause);
-}
-
 QString frmEdit::KeyCondition(const QString& key) {
     // A literal of the key, its quotes doubled; the key column compares without regard to case.
     return QStringLiteral("WHERE CENTRALKEY = '") + DoubleUp(key, QStringLiteral("'")) +
@@ -370,16 +363,21 @@ void frmEdit::ShowRecordMissing() {
           txtCurrListPrice, txtContractDate, txtListCancelDate, txtSaleDate, txtSellingPr})
         box->setReadOnly(true);
     cmdUseOrig->setEnabled(false);
-    rtxtInfo->setText(QStringLiteral("The record '") + CurrentKey +
-                      QStringLiteral("' is no longer in the Ledgerly '") + CkRSlash(CurrDataDir) +
-                      CurrLedgerly +
-                      QStringLiteral("'. Another program may have deleted or renamed it. "
-                                     "Nothing can be edited here: press Cancel to go back."));
+    ShowWarning(QStringLiteral("The record '") + CurrentKey +
+                QStringLiteral("' is no longer in the Ledgerly '") + CkRSlash(CurrDataDir) +
+                CurrLedgerly +
+                QStringLiteral("'. Another program may have deleted or renamed it. "
+                               "Nothing can be edited here: press Cancel to go back."));
+}
+
+void frmEdit::ShowWarning(const QString& text, double points) {
+    // The whole text is formatted through the selection.
+    rtxtInfo->setText(text);
     rtxtInfo->setSelStart(0);
     rtxtInfo->setSelLength(static_cast<int>(rtxtInfo->Text().size()));
     rtxtInfo->setSelBold(true);
+    if (points > 0) rtxtInfo->setSelFontSize(points);
     rtxtInfo->setSelColor(vb::vbRed);
-    rtxtInfo->setSelLength(0);
 }
 
 // ---- The effective appraisal date ----
@@ -419,9 +417,7 @@ void frmEdit::PickValueDate(vb::TextBox& dateBox, vb::TextBox& next, const QStri
     const QString before = dateBox.Text();
     GetCalandarDate(dateBox, prompt);
     // The picked date is the user's entry.
-    if (dateBox.Text() != before) {
-        if (vb::Binding* binding = vb::BindingOf(&dateBox)) binding->setDataChanged(true);
-    }
+    if (dateBox.Text() != before) MarkEntry(dateBox);
     AfterPicker();
 }
 
@@ -445,6 +441,10 @@ void frmEdit::fraNonAddrFields1_DblClick() {
 void frmEdit::SetEntry(vb::TextBox& box, const QString& text) {
     if (!OnRecord() || box.Text() == text) return;
     box.setText(text);
+    MarkEntry(box);
+}
+
+void frmEdit::MarkEntry(vb::TextBox& box) {
     if (vb::Binding* binding = vb::BindingOf(&box)) binding->setDataChanged(true);
 }
 

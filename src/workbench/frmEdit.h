@@ -145,9 +145,10 @@ private:
     void ClearInfo();
     // Puts a text into a bound box as the user's entry, saved with the row.
     void SetEntry(vb::TextBox& box, const QString& text);
-    // Points a data control at the current Ledgerly's listing table, all
-    // fields of the rows the condition selects.
-    static void SelectRecords(vb::DataControl& control, const QString& condition);
+    // Makes what a bound box shows the user's entry.
+    static void MarkEntry(vb::TextBox& box);
+    // Shows the text in the help panel, bold and red (at that size, when given).
+    void ShowWarning(const QString& text, double points = 0);
     // The condition that selects the record of a key.
     static QString KeyCondition(const QString& key);
     // Whether the editor stands on its record (it may be gone from the Ledgerly).

@@ -5,16 +5,15 @@
 #include "frmEdit.h"
 
 #include "BoxColors.h"
-#include "common/modADO.h"
 #include "common/modCommon.h"
 #include "common/modINI.h"
 #include "common/modLST.h"
 #include "common/modSettings.h"
 #include "common/WindowHelpers.h"
+#include "MainRecords.h"
 #include "platform/ComboBox.h"
 #include "platform/DataControl.h"
 #include "platform/Recordset.h"
-#include "platform/RichTextBox.h"
 #include "platform/Runtime.h"
 #include "platform/TextBox.h"
 #include "platform/VbColor.h"
@@ -49,11 +48,11 @@ void frmEdit::txtStreet_Validate() {
     // key another program stored meanwhile counts too.
     bool takenByAnother = false;
     try {
-        SelectRecords(*adoLedgerlySearch, KeyCondition(street));
+        SelectListings(*adoLedgerlySearch, QStringLiteral("*"), KeyCondition(street));
         vb::Recordset& search = adoLedgerlySearch->recordset();
         if (search.IsOpen() && search.RecordCount() > 0) {
             search.MoveFirst();
-            search.Find(QStringLiteral("CENTRALKEY='") + SqlDoubleUp(street) + QStringLiteral("'"));
+            search.Find(KeyCriterion(street));
             // The row's own stored key, in any case, is no duplicate: the
             // street goes back to its key.
             takenByAnother =
@@ -67,13 +66,9 @@ void frmEdit::txtStreet_Validate() {
         EditKey = street;
         return;
     }
-    rtxtInfo->setText(QStringLiteral("Please enter a unique street address. ") + street +
-                      QStringLiteral(" already exists in the datafile."));
-    rtxtInfo->setSelStart(0);
-    rtxtInfo->setSelLength(static_cast<int>(rtxtInfo->Text().size()));
-    rtxtInfo->setSelBold(true);
-    rtxtInfo->setSelFontSize(DuplicateMessagePoints);
-    rtxtInfo->setSelColor(vb::vbRed);
+    ShowWarning(QStringLiteral("Please enter a unique street address. ") + street +
+                    QStringLiteral(" already exists in the datafile."),
+                DuplicateMessagePoints);
 }
 
 // ---- The remembered cities ----

@@ -32,18 +32,11 @@ namespace {
 constexpr int MarkColumn = 0;
 constexpr int KeyColumn = 1;
 
-// The criterion that finds a key; its quotes and stars are doubled so that it stays one literal.
-QString KeyCriterion(const QString& key) {
-    return QStringLiteral("CENTRALKEY='") + SqlDoubleUp(key) + QStringLiteral("'");
-}
-
 // Points a data control at the current Ledgerly with the main selection in
 // key order, which reads its rows; answers whether they were read.
 bool SelectCurrentLedgerly(vb::DataControl& control) {
     const int before = control.recordset().Generation();
-    QString fields = MainSelectList;
-    QString clause = QStringLiteral("ORDER BY CENTRALKEY");
-    AdoConnectSelect(control, CurrDataDir, CurrLedgerly, TableName, fields, clause);
+    SelectListings(control, MainSelectList, QStringLiteral("ORDER BY CENTRALKEY"));
     return control.recordset().IsOpen() && control.recordset().Generation() != before;
 }
 
@@ -83,6 +76,16 @@ bool WriteLedgerly(frmMain& main, const QString& whatFailed, const std::function
 }
 
 } // namespace
+
+QString KeyCriterion(const QString& key) {
+    return QStringLiteral("CENTRALKEY='") + SqlDoubleUp(key) + QStringLiteral("'");
+}
+
+void SelectListings(vb::DataControl& control, const QString& fields, const QString& clause) {
+    QString selected = fields;
+    QString condition = clause;
+    AdoConnectSelect(control, CurrDataDir, CurrLedgerly, TableName, selected, condition);
+}
 
 void SetGridColumnWidths(vb::DataGrid& grid) {
     grid.Columns(0).setWidth(355);
