@@ -15,6 +15,7 @@ inline constexpr long InvalidArgument = 5;
 inline constexpr long Overflow = 6;
 inline constexpr long OutOfMemory = 7;
 inline constexpr long SubscriptOutOfRange = 9;
+inline constexpr long DivisionByZero = 11;
 inline constexpr long TypeMismatch = 13;
 inline constexpr long BadFileName = 52;
 inline constexpr long FileNotFound = 53;

@@ -2,7 +2,6 @@
 
 #include "BaseDateEntry.h"
 #include "MainRecords.h"
-#include "NotAvailable.h"
 #include "Pictures.h"
 #include "platform/Buttons.h"
 #include "platform/ComboBox.h"
@@ -280,10 +279,8 @@ void frmMain::WireEvents() {
     });
 
     // Printing is not built yet: the buttons say so rather than doing nothing.
-    OnEvent(cmdPrintAudit, &vb::CommandButton::Click, this,
-            [] { NotAvailableYet(QStringLiteral("Printing")); });
-    OnEvent(cmdPrintCalc, &vb::CommandButton::Click, this,
-            [] { NotAvailableYet(QStringLiteral("Printing")); });
+    OnEvent(cmdPrintAudit, &vb::CommandButton::Click, this, [this] { cmdPrintAudit_Click(); });
+    OnEvent(cmdPrintCalc, &vb::CommandButton::Click, this, [this] { cmdPrintCalc_Click(); });
 
     OnEvent(Command1, &vb::CommandButton::Click, this, [this] { Command1_Click(); });
     OnEvent(Command2, &vb::CommandButton::Click, this, [this] { Command2_Click(); });

@@ -12,6 +12,7 @@
 //   frmMainValidity.cpp  the validity pass's button and the invalid-record explanation
 //   frmMainTally.cpp     the period tally into the data results viewer
 //   frmMainResults.cpp   the results panel with the 1004MC figures
+//   frmMainPrint.cpp     the audit report printout and the print of the window
 //   frmMainTransfer.cpp  the figure transfers into the report's 1004MC form
 //   frmMainAuditTrail.cpp  the audit-trail button: its window over these records
 //   frmMainTestAids.cpp  the hidden developer aids
@@ -38,6 +39,8 @@ class DataGrid;
 class Frame;
 class Label;
 class ListBox;
+class Printer;
+class ProgressWindow;
 class TabControl;
 class TextBox;
 struct ErrObject;
@@ -212,6 +215,16 @@ public:
     // The statistics of each of the viewer's lists.
     void ComputeListStatistics();
 
+    // ---- The printouts (frmMainPrint.cpp) ----
+
+    // The Market Conditions Audit Report of the records that take part in the analysis.
+    void cmdPrintAudit_Click();
+    // The window as it shows, on one page.
+    void cmdPrintCalc_Click();
+    // The audit report's columns, Address to Sale $, and where each starts (twips).
+    static constexpr int AuditColumns = 12;
+    using AuditColumnPositions = std::array<double, AuditColumns>;
+
     // ---- The figure transfers (frmMainTransfer.cpp) ----
 
     // Sends the panel's market figures (fields 16 to 19 and 21 to 25), or its
@@ -322,6 +335,25 @@ private:
     // defaults, and converts the older fields when asked, in one transaction;
     // raises, with the file left as it was, when that cannot be done.
     void UpgradeListingTable(const QString& path, bool convertOlderFields);
+
+    // frmMainPrint.cpp: the audit report's pieces.
+    // The heading line in Arial Narrow 10 bold, then the underline in the print style's font.
+    void PrintAuditHeadings(vb::Printer& printer, const QString& underline);
+    // Where each column starts, from x: every column under its heading.
+    void SetAuditColumns(vb::Printer& printer, AuditColumnPositions& columns, double x);
+    // The current record's twelve fields at y; the printer ends one line below.
+    void PrintAuditRow(vb::Printer& printer, double y, const AuditColumnPositions& columns);
+    // The rows of a section's last page and the most a page of it holds.
+    struct AuditPage {
+        int32_t rows;
+        int32_t rowsPerPage;
+    };
+    // One walk over the records printing those of a section ("Listings:", or
+    // with comps "Comps:") from the printer's y, a page at most rowsPerPage
+    // rows, the headings again on every new page.
+    AuditPage PrintAuditSection(vb::Printer& printer, const QString& underline,
+                                const AuditColumnPositions& columns, bool comps,
+                                vb::ProgressWindow& progress, int& walked);
 
     // frmMainEffectiveDate.cpp: the date box's committed text becomes EffectiveDate.
     BaseDateEntry* baseDate_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "common/modCommon.h"
 #include "common/modINI.h"
+#include "common/modPrinter.h"
 #include "common/modSettings.h"
 #include "common/modShell.h"
 #include "EffectiveDate.h"
@@ -93,9 +94,11 @@ void frmMain::RunStartup() {
     ReadGlobals();
     const QString storedFolder = CurrDataDir;
     const QString storedLedgerly = CurrLedgerly;
-    // No printer is available to the program yet.
-    cmdPrintAudit->setEnabled(false);
-    cmdPrintCalc->setEnabled(false);
+    const bool printer = PrinterAvailable();
+    if (printer) InitPrintStyle();
+    cmdPrintAudit->setEnabled(printer);
+    cmdPrintCalc->setEnabled(printer);
+    cmdPrintCalc->setToolTip(printer ? QString() : QStringLiteral("No printer is installed."));
     tdgViewer->setTab(0);
     UpgradeFixedDatabase(*this, Folder(DataDir) + QStringLiteral("COMMENTS.MDB"));
     UpgradeFixedDatabase(*this, Folder(AppDir) + QStringLiteral("NEWDATA.MDB"));

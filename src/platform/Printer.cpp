@@ -1,0 +1,371 @@
+#include "Printer.h"
+
+#include "VbError.h"
+#include "VbNumber.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QWidget>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace vb {
+
+namespace {
+
+constexpr double TwipsPerInch = 1440;
+// Text is measured at the resolution the print engine draws at.
+constexpr int MeasuringDpi = 1200;
+// The margin around a printed window.
+constexpr double WindowMargin = 720;
+
+int failOnPage = 0;
+
+// A resolution-independent device to measure text on without a job.
+QPaintDevice& MeasuringDevice() {
+    static QBuffer nowhere;
+    static QPdfWriter writer(&nowhere);
+    static const bool ready = [] {
+        writer.setResolution(MeasuringDpi);
+        return true;
+    }();
+    (void)ready;
+    return writer;
+}
+
+QStringList LinesOf(const QString& item) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return item.split(lineBreak);
+}
+
+[[noreturn]] void RaisePrinterError(const QString& reason) {
+    Raise(ErrNo::PrinterError, reason, QStringLiteral("Printer"));
+}
+
+} // namespace
+
+struct Printer::Target {
+    enum class Kind { None, Pdf, Queue } kind = Kind::None;
+    QString pdfPath; // Pdf: the file the job replaces
+    QString queue;   // Queue: the CUPS printer's name
+
+    // The paper, portrait, in twips.
+    QSizeF Paper() const {
+        QPageSize size(QPageSize::Letter);
+        if (kind == Kind::Queue) {
+            const QPageSize queueSize = QPrinterInfo::printerInfo(queue).defaultPageSize();
+            if (queueSize.isValid()) size = queueSize;
+        }
+        return size.size(QPageSize::Inch) * TwipsPerInch;
+    }
+};
+
+class Printer::Job {
+public:
+    QPrinter printer{QPrinter::HighResolution};
+    QPainter painter;
+    QString pdfPath;
+    QString partPath; // the file the PDF is drawn into until it is complete
+    int page = 1;
+
+    double Scale() const { return printer.resolution() / TwipsPerInch; }
+
+    // Stops drawing and throws the pages away.
+    void Drop() {
+        if (painter.isActive()) {
+            printer.abort();
+            painter.end();
+        }
+        if (!partPath.isEmpty()) QFile::remove(partPath);
+        partPath.clear();
+    }
+};
+
+Printer& Printer::Default() {
+    static Printer printer;
+    return printer;
+}
+
+Printer::Printer() = default;
+
+Printer::~Printer() {
+    if (job_) job_->Drop();
+}
+
+Printer::Target Printer::CurrentTarget() const {
+    Target target;
+    const QString pdf = qEnvironmentVariable("TARNWICK_PRINT_TO");
+    if (!pdf.isEmpty()) {
+        target.kind = Target::Kind::Pdf;
+        target.pdfPath = QFileInfo(pdf).absoluteFilePath();
+        return target;
+    }
+    const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
+    if (!queue.isNull() && !queue.printerName().isEmpty()) {
+        target.kind = Target::Kind::Queue;
+        target.queue = queue.printerName();
+    }
+    return target;
+}
+
+QString Printer::DeviceName() const {
+    const Target target = CurrentTarget();
+    switch (target.kind) {
+    case Target::Kind::Pdf:
+        return QStringLiteral("PDF: ") + target.pdfPath;
+    case Target::Kind::Queue:
+        return target.queue;
+    case Target::Kind::None:
+        break;
+    }
+    RaisePrinterError(QStringLiteral("No printer is installed."));
+}
+
+void Printer::setFontSize(double points) {
+    if (!(points > 0) || points > 2160) Raise(ErrNo::InvalidPropertyValue);
+    fontSize_ = points;
+}
+
+void Printer::setOrientation(int orientation) {
+    if (orientation != vbPRORPortrait && orientation != vbPRORLandscape)
+        Raise(ErrNo::InvalidPropertyValue);
+    orientation_ = orientation;
+}
+
+QString Printer::FaceFor(const QString& name) {
+    static QHash<QString, QString> faces;
+    const QString key = name.toLower();
+    const auto known = faces.constFind(key);
+    if (known != faces.cend()) return *known;
+
+    static const QHash<QString, QString> twins{
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans Narrow")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+    };
+    const QStringList families = QFontDatabase::families();
+    QString face = name;
+    if (!families.contains(name, Qt::CaseInsensitive)) {
+        const auto twin = twins.constFind(key);
+        if (twin != twins.cend() && families.contains(*twin, Qt::CaseInsensitive)) face = *twin;
+    }
+    faces.insert(key, face);
+    return face;
+}
+
+namespace {
+
+QFont FontOf(const QString& name, double size, bool bold) {
+    QFont font(Printer::FaceFor(name));
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    // Pieces of a line measure, one by one, what the whole line measures.
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+} // namespace
+
+double Printer::TextWidth(const QString& text) const {
+    (void)DeviceName(); // no printer, no measure
+    const QFontMetricsF metrics(FontOf(fontName_, fontSize_, fontBold_), &MeasuringDevice());
+    double widest = 0;
+    for (const QString& line : LinesOf(text))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest * TwipsPerInch / MeasuringDpi;
+}
+
+double Printer::TextHeight(const QString& text) const {
+    (void)DeviceName();
+    const QFontMetricsF metrics(FontOf(fontName_, fontSize_, fontBold_), &MeasuringDevice());
+    return LinesOf(text).size() * metrics.lineSpacing() * TwipsPerInch / MeasuringDpi;
+}
+
+double Printer::Width() const {
+    const Target target = CurrentTarget();
+    if (target.kind == Target::Kind::None) (void)DeviceName();
+    const QSizeF paper = target.Paper();
+    return orientation_ == vbPRORLandscape ? paper.height() : paper.width();
+}
+
+double Printer::Height() const {
+    const Target target = CurrentTarget();
+    if (target.kind == Target::Kind::None) (void)DeviceName();
+    const QSizeF paper = target.Paper();
+    return orientation_ == vbPRORLandscape ? paper.width() : paper.height();
+}
+
+int Printer::Page() const {
+    return job_ ? job_->page : 0;
+}
+
+void Printer::FailOnPage(int page) {
+    failOnPage = page;
+}
+
+void Printer::FailJob(const QString& reason) {
+    if (job_) job_->Drop();
+    job_.reset();
+    x_ = y_ = 0;
+    RaisePrinterError(reason);
+}
+
+void Printer::BeginJob() {
+    if (job_) return;
+    const Target target = CurrentTarget();
+    if (target.kind == Target::Kind::None) RaisePrinterError(QStringLiteral("No printer is installed."));
+
+    auto job = std::make_unique<Job>();
+    QPrinter& printer = job->printer;
+    if (target.kind == Target::Kind::Pdf) {
+        // The pages go to a file beside the PDF; it takes the PDF's place only when complete.
+        const QFileInfo pdf(target.pdfPath);
+        QTemporaryFile part(pdf.absolutePath() + QStringLiteral("/.") + pdf.fileName() +
+                            QStringLiteral(".XXXXXX"));
+        part.setAutoRemove(false);
+        if (!part.open())
+            RaisePrinterError(QStringLiteral("The PDF file '%1' cannot be written: %2.")
+                                  .arg(QDir::toNativeSeparators(target.pdfPath),
+                                       part.errorString()));
+        job->partPath = part.fileName();
+        job->pdfPath = target.pdfPath;
+        part.close();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(job->partPath);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+    } else {
+        printer.setPrinterName(target.queue);
+        if (!printer.isValid())
+            RaisePrinterError(QStringLiteral("The printer '%1' is not available.").arg(target.queue));
+    }
+    printer.setDocName(QStringLiteral("Tarnwick"));
+    printer.setFullPage(true);
+    printer.setPageOrientation(orientation_ == vbPRORLandscape ? QPageLayout::Landscape
+                                                                : QPageLayout::Portrait);
+    job_ = std::move(job);
+    if (failOnPage == 1) FailJob(QStringLiteral("The printer stopped on page 1."));
+    if (!job_->painter.begin(&printer))
+        FailJob(target.kind == Target::Kind::Pdf
+                    ? QStringLiteral("The PDF file '%1' cannot be written.")
+                          .arg(QDir::toNativeSeparators(target.pdfPath))
+                    : QStringLiteral("The printer '%1' did not accept the job.").arg(target.queue));
+}
+
+void Printer::Print(const QString& item) {
+    BeginJob();
+    QPainter& painter = job_->painter;
+    const QFont font = FontOf(fontName_, fontSize_, fontBold_);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &job_->printer);
+    const double scale = job_->Scale();
+    const double lineTwips = metrics.lineSpacing() / scale;
+    const QStringList lines = LinesOf(item);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) continue;
+        const double x = i == 0 ? x_ : 0;
+        const double y = y_ + i * lineTwips;
+        painter.drawText(QPointF(x * scale, y * scale + metrics.ascent()), lines[i]);
+    }
+    x_ = 0;
+    y_ += lines.size() * lineTwips;
+}
+
+void Printer::Print(double number) {
+    Print(Str(number));
+}
+
+void Printer::NewPage() {
+    BeginJob();
+    const int next = job_->page + 1;
+    if (failOnPage == next) FailJob(QStringLiteral("The printer stopped on page %1.").arg(next));
+    if (!job_->printer.newPage())
+        FailJob(QStringLiteral("The printer stopped on page %1.").arg(next));
+    job_->page = next;
+    x_ = y_ = 0;
+}
+
+void Printer::EndDoc() {
+    x_ = y_ = 0;
+    if (!job_) return;
+    std::unique_ptr<Job> job = std::move(job_);
+    const bool drawn = job->painter.end() && job->printer.printerState() != QPrinter::Error;
+    if (!drawn) {
+        job->Drop();
+        RaisePrinterError(job->pdfPath.isEmpty()
+                              ? QStringLiteral("The printer did not accept the job.")
+                              : QStringLiteral("The PDF file '%1' could not be written.")
+                                    .arg(QDir::toNativeSeparators(job->pdfPath)));
+    }
+    if (job->pdfPath.isEmpty()) return;
+    // A PDF made anew is as readable as any new file; one replaced keeps its permissions.
+    const QFileDevice::Permissions permissions =
+        QFileInfo::exists(job->pdfPath)
+            ? QFile::permissions(job->pdfPath)
+            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                  QFileDevice::ReadOther;
+    QFile::setPermissions(job->partPath, permissions);
+    std::error_code error;
+    std::filesystem::rename(job->partPath.toStdString(), job->pdfPath.toStdString(), error);
+    if (error) {
+        job->Drop();
+        RaisePrinterError(QStringLiteral("The PDF file '%1' could not be written: %2.")
+                              .arg(QDir::toNativeSeparators(job->pdfPath),
+                                   QString::fromStdString(error.message())));
+    }
+}
+
+void Printer::KillDoc() {
+    x_ = y_ = 0;
+    if (!job_) return;
+    job_->Drop();
+    job_.reset();
+}
+
+void Printer::DrawImage(const QImage& image) {
+    const double margin = WindowMargin;
+    const QSizeF room(Width() - 2 * margin, Height() - 2 * margin);
+    QSizeF size = QSizeF(image.size()).scaled(room, Qt::KeepAspectRatio);
+    const QPointF corner(margin + (room.width() - size.width()) / 2,
+                         margin + (room.height() - size.height()) / 2);
+    const double scale = job_->Scale();
+    QPainter& painter = job_->painter;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(corner * scale, size * scale), image);
+}
+
+void Printer::PrintWindow(QWidget& window) {
+    const QImage image = window.grab().toImage();
+    if (job_) EndDoc();
+    const int orientation = orientation_;
+    orientation_ = image.width() > image.height() ? vbPRORLandscape : vbPRORPortrait;
+    try {
+        BeginJob();
+        DrawImage(image);
+        EndDoc();
+    } catch (...) {
+        KillDoc();
+        orientation_ = orientation;
+        throw;
+    }
+    orientation_ = orientation;
+}
+
+} // namespace vb
