@@ -231,7 +231,8 @@ void Printer::FailJob(const QString& reason) {
 void Printer::BeginJob() {
     if (job_) return;
     const Target target = CurrentTarget();
-    if (target.kind == Target::Kind::None) RaisePrinterError(QStringLiteral("No printer is installed."));
+    if (target.kind == Target::Kind::None)
+        RaisePrinterError(QStringLiteral("No printer is installed."));
 
     auto job = std::make_unique<Job>();
     QPrinter& printer = job->printer;
@@ -242,9 +243,9 @@ void Printer::BeginJob() {
                             QStringLiteral(".XXXXXX"));
         part.setAutoRemove(false);
         if (!part.open())
-            RaisePrinterError(QStringLiteral("The PDF file '%1' cannot be written: %2.")
-                                  .arg(QDir::toNativeSeparators(target.pdfPath),
-                                       part.errorString()));
+            RaisePrinterError(
+                QStringLiteral("The PDF file '%1' cannot be written: %2.")
+                    .arg(QDir::toNativeSeparators(target.pdfPath), part.errorString()));
         job->partPath = part.fileName();
         job->pdfPath = target.pdfPath;
         part.close();
@@ -254,12 +255,13 @@ void Printer::BeginJob() {
     } else {
         printer.setPrinterName(target.queue);
         if (!printer.isValid())
-            RaisePrinterError(QStringLiteral("The printer '%1' is not available.").arg(target.queue));
+            RaisePrinterError(
+                QStringLiteral("The printer '%1' is not available.").arg(target.queue));
     }
     printer.setDocName(QStringLiteral("Tarnwick"));
     printer.setFullPage(true);
     printer.setPageOrientation(orientation_ == vbPRORLandscape ? QPageLayout::Landscape
-                                                                : QPageLayout::Portrait);
+                                                               : QPageLayout::Portrait);
     job_ = std::move(job);
     if (failOnPage == 1) FailJob(QStringLiteral("The printer stopped on page 1."));
     if (!job_->painter.begin(&printer))
@@ -317,10 +319,9 @@ void Printer::EndDoc() {
     if (job->pdfPath.isEmpty()) return;
     // A PDF made anew is as readable as any new file; one replaced keeps its permissions.
     const QFileDevice::Permissions permissions =
-        QFileInfo::exists(job->pdfPath)
-            ? QFile::permissions(job->pdfPath)
-            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                  QFileDevice::ReadOther;
+        QFileInfo::exists(job->pdfPath) ? QFile::permissions(job->pdfPath)
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QFile::setPermissions(job->partPath, permissions);
     std::error_code error;
     std::filesystem::rename(job->partPath.toStdString(), job->pdfPath.toStdString(), error);

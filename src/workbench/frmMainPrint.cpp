@@ -52,7 +52,8 @@ const QString ColumnHeadings[frmMain::AuditColumns] = {
 
 QString HeadingLine() {
     QString line;
-    for (const QString& heading : ColumnHeadings) line += heading;
+    for (const QString& heading : ColumnHeadings)
+        line += heading;
     return line;
 }
 
@@ -64,12 +65,12 @@ struct RowField {
     Shown shown;
 };
 const RowField RowFields[frmMain::AuditColumns] = {
-    {"ADDRESS", Shown::Text},         {"CITY", Shown::Text},
-    {"ST", Shown::Text},              {"ZIP", Shown::Text},
-    {"ORIGLISTDATE", Shown::Date},    {"ORIGLISTPRICE", Shown::Price},
-    {"LASTLISTDATE", Shown::Date},    {"LASTLISTPRICE", Shown::Price},
-    {"CONTRACTDATE", Shown::Date},    {"LISTCANCELDATE", Shown::Date},
-    {"SALEDATE", Shown::Date},        {"SELLINGPR", Shown::Price},
+    {"ADDRESS", Shown::Text},      {"CITY", Shown::Text},
+    {"ST", Shown::Text},           {"ZIP", Shown::Text},
+    {"ORIGLISTDATE", Shown::Date}, {"ORIGLISTPRICE", Shown::Price},
+    {"LASTLISTDATE", Shown::Date}, {"LASTLISTPRICE", Shown::Price},
+    {"CONTRACTDATE", Shown::Date}, {"LISTCANCELDATE", Shown::Date},
+    {"SALEDATE", Shown::Date},     {"SELLINGPR", Shown::Price},
 };
 
 void PrintField(vb::Printer& printer, vb::DataControl& records, const RowField& field) {
@@ -131,10 +132,10 @@ double CompsHeadRoom(vb::Printer& printer) {
         printer.setFontBold(inBold);
         return printer.TextHeight(QStringLiteral("W"));
     };
-    const double room = 3 * lineOf(name, 12, true) + lineOf(HeadingFont, HeadingSize, true) +
-                        lineOf(PrintStyle.currentFormat.fontName,
-                               PrintStyle.currentFormat.fontSize, false) +
-                        5 * lineOf(HeadingFont, HeadingSize, false);
+    const double room =
+        3 * lineOf(name, 12, true) + lineOf(HeadingFont, HeadingSize, true) +
+        lineOf(PrintStyle.currentFormat.fontName, PrintStyle.currentFormat.fontSize, false) +
+        5 * lineOf(HeadingFont, HeadingSize, false);
     printer.setFontName(name);
     printer.setFontSize(size);
     printer.setFontBold(bold);
