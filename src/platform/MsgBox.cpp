@@ -4,8 +4,10 @@
 #include "DialogScript.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <utility>
@@ -55,6 +57,8 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(int style) {
 constexpr int DetailLines = 16;
 // Characters of a details line before it wraps.
 constexpr int DetailWidth = 72;
+// Room the title bar's icon and buttons take beside the title, in pixels.
+constexpr int TitleBarButtons = 140;
 
 // One box, with or without a details part.
 int ShowBox(const QString& prompt, const QString& details, int buttons, const QString& title) {
@@ -76,6 +80,14 @@ int ShowBox(const QString& prompt, const QString& details, int buttons, const QS
             area->setFixedHeight(area->fontMetrics().lineSpacing() * DetailLines + margins);
             area->setMinimumWidth(area->fontMetrics().averageCharWidth() * DetailWidth + margins);
         }
+    }
+
+    // As on the platform, a box is wide enough to show its whole title
+    // beside the title bar's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = box.fontMetrics().horizontalAdvance(caption) + TitleBarButtons;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
 
     const auto choices = ButtonsOf(buttons);
