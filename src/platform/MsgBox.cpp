@@ -60,8 +60,12 @@ constexpr int DetailWidth = 72;
 // Room the title bar's icon and buttons take beside the title, in pixels.
 constexpr int TitleBarButtons = 140;
 
-// One box, with or without a details part.
-int ShowBox(const QString& prompt, const QString& details, int buttons, const QString& title) {
+// How a box's second text shows: behind a button, or always under the prompt.
+enum class Second { Details, Reason };
+
+// One box, with or without a details part or a reason.
+int ShowBox(const QString& prompt, const QString& details, int buttons, const QString& title,
+            Second second = Second::Details) {
     const QString caption = title.isEmpty() ? App::Title() : title;
     if (DialogScript::Active())
         return DialogScript::Next({DialogKind::MessageBox, prompt, caption, buttons, details})
@@ -71,7 +75,10 @@ int ShowBox(const QString& prompt, const QString& details, int buttons, const QS
     box.setWindowTitle(caption);
     box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setIcon(IconOf(buttons));
-    if (!details.isEmpty()) {
+    if (!details.isEmpty() && second == Second::Reason) {
+        box.setInformativeText(
+            QString(details).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    } else if (!details.isEmpty()) {
         box.setDetailedText(QString(details).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         // Room to read a long list; it scrolls beyond that.
         if (auto* area = box.findChild<QTextEdit*>()) {
@@ -120,6 +127,10 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
 int MsgBoxDetails(const QString& prompt, const QString& details, int buttons,
                   const QString& title) {
     return ShowBox(prompt, details, buttons, title);
+}
+
+int MsgBoxReason(const QString& prompt, const QString& reason, int buttons, const QString& title) {
+    return ShowBox(prompt, reason, buttons, title, Second::Reason);
 }
 
 } // namespace vb
