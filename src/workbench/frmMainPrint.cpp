@@ -251,7 +251,9 @@ void frmMain::cmdPrintAudit_Click() {
 
         if (IsQelProcessRunning()) {
             QString report = GetActiveReportPath();
-            const QString name = FilePart(report, QStringLiteral("F"));
+            // No report open names no report (a bare path part would be a lone full stop).
+            const QString name =
+                Trim(report).isEmpty() ? QString() : FilePart(report, QStringLiteral("F"));
             if (vb::MsgBox(QStringLiteral("Do you wish to include the report name ") + name +
                                QStringLiteral(" in the print out?"),
                            vb::vbYesNo | vb::vbQuestion,

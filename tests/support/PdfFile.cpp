@@ -110,4 +110,15 @@ QStringList PdfFile::Images() const {
     return images;
 }
 
+QStringList PdfFile::ImageResolutions() const {
+    QStringList resolutions;
+    const QStringList lines =
+        Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path_}).split(QLatin1Char('\n'));
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList columns = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (columns.size() > 13) resolutions << columns[12] + QStringLiteral(" x ") + columns[13];
+    }
+    return resolutions;
+}
+
 } // namespace tarnwick::test

@@ -37,6 +37,9 @@ public:
     QStringList Fonts() const;
     // pdfimages -list: one "width x height" per image.
     QStringList Images() const;
+    // pdfimages -list: one "x-ppi x y-ppi" per image, the resolution it is
+    // drawn at on the page (the same both ways when its proportions are kept).
+    QStringList ImageResolutions() const;
 
 private:
     QString Run(const QString& tool, const QStringList& arguments) const;
