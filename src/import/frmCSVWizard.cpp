@@ -1,8 +1,8 @@
 #include "frmCSVWizard.h"
 
 #include "DelimitedReader.h"
+#include "GroupedNumber.h"
 #include "ListingReaders.h"
-#include "LoadProgress.h"
 #include "MapFile.h"
 #include "SourceText.h"
 #include "XmlReader.h"
@@ -15,6 +15,7 @@
 #include "platform/ListBox.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgressBar.h"
+#include "platform/ProgressWindow.h"
 #include "platform/Runtime.h"
 #include "platform/Twips.h"
 
@@ -285,8 +286,10 @@ void frmCSVWizard::LoadDB() {
     pbLoadStatus->setValue(0);
     pbLoadStatus->setMax(std::max(lastRow, 0));
     // The wizard hidden (an unattended import): a small window shows the progress instead.
-    std::unique_ptr<LoadProgress> progressWindow;
-    if (!isVisible()) progressWindow = std::make_unique<LoadProgress>(SourceFile, lastRow);
+    std::unique_ptr<vb::ProgressWindow> progressWindow;
+    if (!isVisible())
+        progressWindow = std::make_unique<vb::ProgressWindow>(
+            QStringLiteral("Importing '%1'").arg(SourceFile), lastRow);
 
     auto log = std::make_shared<listing::LoadLog>();
     ListBox1->AddLines(log);
@@ -297,7 +300,10 @@ void frmCSVWizard::LoadDB() {
         if (sincePump.elapsed() < PumpMilliseconds) return;
         sincePump.restart();
         ListBox1->Refresh();
-        if (progressWindow) progressWindow->SetRow(row);
+        if (progressWindow)
+            progressWindow->Step(
+                row, QStringLiteral("Row %1 of %2")
+                         .arg(listing::GroupedNumber(row), listing::GroupedNumber(lastRow)));
         QCoreApplication::processEvents();
     };
 

@@ -4,8 +4,10 @@
 #include "DialogScript.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <utility>
@@ -55,9 +57,15 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(int style) {
 constexpr int DetailLines = 16;
 // Characters of a details line before it wraps.
 constexpr int DetailWidth = 72;
+// Room the title bar's icon and buttons take beside the title, in pixels.
+constexpr int TitleBarButtons = 140;
 
-// One box, with or without a details part.
-int ShowBox(const QString& prompt, const QString& details, int buttons, const QString& title) {
+// How a box's second text shows: behind a button, or always under the prompt.
+enum class Second { Details, Reason };
+
+// One box, with or without a details part or a reason.
+int ShowBox(const QString& prompt, const QString& details, int buttons, const QString& title,
+            Second second = Second::Details) {
     const QString caption = title.isEmpty() ? App::Title() : title;
     if (DialogScript::Active())
         return DialogScript::Next({DialogKind::MessageBox, prompt, caption, buttons, details})
@@ -67,7 +75,10 @@ int ShowBox(const QString& prompt, const QString& details, int buttons, const QS
     box.setWindowTitle(caption);
     box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setIcon(IconOf(buttons));
-    if (!details.isEmpty()) {
+    if (!details.isEmpty() && second == Second::Reason) {
+        box.setInformativeText(
+            QString(details).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    } else if (!details.isEmpty()) {
         box.setDetailedText(QString(details).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         // Room to read a long list; it scrolls beyond that.
         if (auto* area = box.findChild<QTextEdit*>()) {
@@ -76,6 +87,14 @@ int ShowBox(const QString& prompt, const QString& details, int buttons, const QS
             area->setFixedHeight(area->fontMetrics().lineSpacing() * DetailLines + margins);
             area->setMinimumWidth(area->fontMetrics().averageCharWidth() * DetailWidth + margins);
         }
+    }
+
+    // As on the platform, a box is wide enough to show its whole title
+    // beside the title bar's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = box.fontMetrics().horizontalAdvance(caption) + TitleBarButtons;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
 
     const auto choices = ButtonsOf(buttons);
@@ -108,6 +127,10 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
 int MsgBoxDetails(const QString& prompt, const QString& details, int buttons,
                   const QString& title) {
     return ShowBox(prompt, details, buttons, title);
+}
+
+int MsgBoxReason(const QString& prompt, const QString& reason, int buttons, const QString& title) {
+    return ShowBox(prompt, reason, buttons, title, Second::Reason);
 }
 
 } // namespace vb

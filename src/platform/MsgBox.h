@@ -41,4 +41,9 @@ int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title =
 int MsgBoxDetails(const QString& prompt, const QString& details, int buttons = vbOKOnly,
                   const QString& title = {});
 
+// The box with a short reason shown under its prompt, always in view (the
+// file a failure concerns, and why). Recorded with the reason as its details.
+int MsgBoxReason(const QString& prompt, const QString& reason, int buttons = vbOKOnly,
+                 const QString& title = {});
+
 } // namespace vb

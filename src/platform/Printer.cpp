@@ -266,10 +266,13 @@ void Printer::BeginJob() {
         QTemporaryFile part(pdf.absolutePath() + QStringLiteral("/.") + pdf.fileName() +
                             QStringLiteral(".XXXXXX"));
         part.setAutoRemove(false);
+        if (!pdf.absoluteDir().exists())
+            RaisePrinterError(QStringLiteral("The PDF file '%1' cannot be written: the folder "
+                                             "'%2' does not exist.")
+                                  .arg(target.pdfPath, pdf.absolutePath()));
         if (!part.open())
-            RaisePrinterError(
-                QStringLiteral("The PDF file '%1' cannot be written: %2.")
-                    .arg(QDir::toNativeSeparators(target.pdfPath), part.errorString()));
+            RaisePrinterError(QStringLiteral("The PDF file '%1' cannot be written: %2.")
+                                  .arg(target.pdfPath, part.errorString()));
         job->partPath = part.fileName();
         job->pdfPath = target.pdfPath;
         part.close();
@@ -290,8 +293,7 @@ void Printer::BeginJob() {
     if (failOnPage == 1) FailJob(QStringLiteral("The printer stopped on page 1."));
     if (!job_->painter.begin(&printer))
         FailJob(target.kind == Target::Kind::Pdf
-                    ? QStringLiteral("The PDF file '%1' cannot be written.")
-                          .arg(QDir::toNativeSeparators(target.pdfPath))
+                    ? QStringLiteral("The PDF file '%1' cannot be written.").arg(target.pdfPath)
                     : QStringLiteral("The printer '%1' did not accept the job.").arg(target.queue));
 }
 
@@ -333,10 +335,10 @@ void Printer::EndDoc() {
     const bool drawn = job->painter.end() && job->printer.printerState() != QPrinter::Error;
     if (!drawn) {
         job->Drop();
-        RaisePrinterError(job->pdfPath.isEmpty()
-                              ? QStringLiteral("The printer did not accept the job.")
-                              : QStringLiteral("The PDF file '%1' could not be written.")
-                                    .arg(QDir::toNativeSeparators(job->pdfPath)));
+        RaisePrinterError(
+            job->pdfPath.isEmpty()
+                ? QStringLiteral("The printer did not accept the job.")
+                : QStringLiteral("The PDF file '%1' could not be written.").arg(job->pdfPath));
     }
     if (job->pdfPath.isEmpty()) return;
     // A PDF made anew is as readable as any new file; one replaced keeps its permissions.
@@ -350,8 +352,7 @@ void Printer::EndDoc() {
     if (error) {
         job->Drop();
         RaisePrinterError(QStringLiteral("The PDF file '%1' could not be written: %2.")
-                              .arg(QDir::toNativeSeparators(job->pdfPath),
-                                   QString::fromStdString(error.message())));
+                              .arg(job->pdfPath, QString::fromStdString(error.message())));
     }
 }
 

@@ -50,6 +50,8 @@ void ProgressWindow::ComeUp() {
     window->setObjectName(QStringLiteral("ProgressWindow"));
     window->setWindowTitle(App::Title());
     window->setWindowModality(Qt::ApplicationModal);
+    // It takes no focus from the window the user works in.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(window);
     auto* what = new QLabel(what_, window);
     layout->addWidget(what);

@@ -159,8 +159,8 @@ void ReportNotPrinted(const QString& report, const vb::VbError& error) {
     if (error.number() == vb::ErrNo::PrinterError) {
         // The reason is worth showing when it says more than the message does.
         const QString details = error.description() == NoPrinter ? QString() : error.description();
-        vb::MsgBoxDetails(NoPrinter, details, vb::vbOKOnly | vb::vbCritical,
-                          QStringLiteral("No Printer Found"));
+        vb::MsgBoxReason(NoPrinter, details, vb::vbOKOnly | vb::vbCritical,
+                         QStringLiteral("No Printer Found"));
         return;
     }
     ReportFailure(QStringLiteral("The %1 was not printed.").arg(report), error);
