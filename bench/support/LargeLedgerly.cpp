@@ -3,6 +3,7 @@
 #include "platform/DialogScript.h"
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
+#include "platform/WinPath.h"
 #include "workbench/frmMain.h"
 
 #include <QAbstractButton>
@@ -88,7 +89,7 @@ Drive& TheDrive() {
 // Row i's listing state is i % 4: 0 sold, 1 active, 2 under contract, 3
 // cancelled. Every date lies before 6/15/2024 and after the original list
 // date, and every sale within the year, so the validity pass keeps each mark.
-void MakeValidLedgerly(const QString& host, const QString& schema, int rows) {
+void WriteValidLedgerly(const QString& host, const QString& schema, int rows) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(host).constData(), &db);
     Exec(db, schema);
@@ -122,11 +123,18 @@ void LayOutLargeDrive() {
     TheDrive();
 }
 
+void MakeValidLedgerly(const QString& path, int rows) {
+    Drive& drive = TheDrive();
+    const QString host = vb::ToHost(path);
+    QFile::remove(host);
+    WriteValidLedgerly(host, drive.schema, rows);
+}
+
 void LayOutValidLedgerly() {
     static const bool made = [] {
         Drive& drive = TheDrive();
-        MakeValidLedgerly(QDir(drive.folder.path()).filePath(QStringLiteral("KVT/DATA/VALID.MDB")),
-                          drive.schema, RowCount);
+        WriteValidLedgerly(QDir(drive.folder.path()).filePath(QStringLiteral("KVT/DATA/VALID.MDB")),
+                           drive.schema, RowCount);
         return true;
     }();
     (void)made;

@@ -22,6 +22,9 @@ void LayOutLargeDrive();
 void LayOutValidLedgerly();
 inline constexpr char ValidLedgerly[] = "C:\\KVT\\DATA\\VALID.MDB";
 
+// A new Ledgerly of `rows` records made as VALID.MDB is, at path (C:\...) on that drive.
+void MakeValidLedgerly(const QString& path, int rows);
+
 // The user's answers: "Go!", the large Ledgerly, and OK to the advice it brings.
 void ScriptTheStart();
 

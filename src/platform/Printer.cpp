@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace vb {
@@ -50,6 +51,8 @@ QPaintDevice& MeasuringDevice() {
 }
 
 QStringList LinesOf(const QString& item) {
+    // Most items are one line: no pattern to run over them.
+    if (!item.contains(QLatin1Char('\n')) && !item.contains(QLatin1Char('\r'))) return {item};
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     return item.split(lineBreak);
 }
@@ -76,6 +79,20 @@ struct Printer::Target {
     }
 };
 
+namespace {
+
+QFont FontOf(const QString& name, double size, bool bold) {
+    QFont font(Printer::FaceFor(name));
+    font.setPointSizeF(size);
+    font.setBold(bold);
+    // Pieces of a line measure, one by one, what the whole line measures.
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+} // namespace
+
 class Printer::Job {
 public:
     QPrinter printer{QPrinter::HighResolution};
@@ -86,6 +103,21 @@ public:
 
     double Scale() const { return printer.resolution() / TwipsPerInch; }
 
+    // The painter draws in the font; its metrics on the printer. A report
+    // prints item after item in one font, so the font is made and measured
+    // again only when the settings change.
+    const QFontMetricsF& UseFont(const QString& name, double size, bool bold) {
+        if (!metrics_ || name != fontName_ || size != fontSize_ || bold != fontBold_) {
+            const QFont font = FontOf(name, size, bold);
+            painter.setFont(font);
+            metrics_.emplace(font, &printer);
+            fontName_ = name;
+            fontSize_ = size;
+            fontBold_ = bold;
+        }
+        return *metrics_;
+    }
+
     // Stops drawing and throws the pages away.
     void Drop() {
         if (painter.isActive()) {
@@ -95,6 +127,12 @@ public:
         if (!partPath.isEmpty()) QFile::remove(partPath);
         partPath.clear();
     }
+
+private:
+    QString fontName_;
+    double fontSize_ = 0;
+    bool fontBold_ = false;
+    std::optional<QFontMetricsF> metrics_;
 };
 
 Printer& Printer::Default() {
@@ -169,20 +207,6 @@ QString Printer::FaceFor(const QString& name) {
     faces.insert(key, face);
     return face;
 }
-
-namespace {
-
-QFont FontOf(const QString& name, double size, bool bold) {
-    QFont font(Printer::FaceFor(name));
-    font.setPointSizeF(size);
-    font.setBold(bold);
-    // Pieces of a line measure, one by one, what the whole line measures.
-    font.setKerning(false);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-} // namespace
 
 double Printer::TextWidth(const QString& text) const {
     (void)DeviceName(); // no printer, no measure
@@ -276,9 +300,7 @@ void Printer::BeginJob() {
 void Printer::Print(const QString& item) {
     BeginJob();
     QPainter& painter = job_->painter;
-    const QFont font = FontOf(fontName_, fontSize_, fontBold_);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, &job_->printer);
+    const QFontMetricsF& metrics = job_->UseFont(fontName_, fontSize_, fontBold_);
     const double scale = job_->Scale();
     const double lineTwips = metrics.lineSpacing() / scale;
     const QStringList lines = LinesOf(item);
