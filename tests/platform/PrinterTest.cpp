@@ -29,9 +29,9 @@ namespace {
 // Letter paper in twips.
 constexpr double LetterShort = 12240;
 constexpr double LetterLong = 15840;
-// How far a word's box in the PDF may lie from where it was drawn: the
-// reader's boxes come from the face's ascent, rounded to a hundredth of a point.
-constexpr double Near = 6;
+// How far a word's box in the PDF may lie from where it was drawn (the
+// reader places it within a hundredth of a twip; rounding allowed for).
+constexpr double Near = 1;
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
