@@ -10,6 +10,8 @@ packages=(
     # the fuzz targets: clang with its libFuzzer and sanitizer run-times
     clang libclang-rt-14-dev
     fonts-liberation poppler-utils xvfb xauth
+    # lp, through which a print job reaches a CUPS printer
+    cups-client
     # the sqlite3 tool of the README's recipes and of the import benchmark's
     # baseline; the desktop opener of the Help
     sqlite3 xdg-utils

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QWidget>
@@ -31,6 +32,7 @@ namespace vb {
 namespace {
 
 constexpr double TwipsPerInch = 1440;
+constexpr double TwipsPerPoint = 20;
 // Text is measured at the resolution the print engine draws at.
 constexpr int MeasuringDpi = 1200;
 // The margin around a printed window.
@@ -68,15 +70,17 @@ struct Printer::Target {
     QString pdfPath; // Pdf: the file the job replaces
     QString queue;   // Queue: the CUPS printer's name
 
-    // The paper, portrait, in twips.
-    QSizeF Paper() const {
-        QPageSize size(QPageSize::Letter);
+    // The queue's own paper; Letter for a PDF.
+    QPageSize PageSize() const {
         if (kind == Kind::Queue) {
             const QPageSize queueSize = QPrinterInfo::printerInfo(queue).defaultPageSize();
-            if (queueSize.isValid()) size = queueSize;
+            if (queueSize.isValid()) return queueSize;
         }
-        return size.size(QPageSize::Inch) * TwipsPerInch;
+        return QPageSize(QPageSize::Letter);
     }
+
+    // The paper, portrait, in twips.
+    QSizeF Paper() const { return PageSize().size(QPageSize::Point) * TwipsPerPoint; }
 };
 
 namespace {
@@ -93,12 +97,18 @@ QFont FontOf(const QString& name, double size, bool bold) {
 
 } // namespace
 
+// Every job draws its pages into a PDF file of its own, the part file, and
+// hands it on only when it is complete: a PDF target's file is replaced by
+// it, a queue is sent it. (Qt's own queue engine sends whatever was drawn
+// when its painter ends, so a job it began could not be taken back.)
 class Printer::Job {
 public:
     QPrinter printer{QPrinter::HighResolution};
     QPainter painter;
-    QString pdfPath;
-    QString partPath; // the file the PDF is drawn into until it is complete
+    QString pdfPath; // a PDF target: the file the pages replace
+    QString queue;   // a queue target: the printer the pages go to
+    QPageSize pageSize;
+    QString partPath;
     int page = 1;
 
     double Scale() const { return printer.resolution() / TwipsPerInch; }
@@ -120,10 +130,7 @@ public:
 
     // Stops drawing and throws the pages away.
     void Drop() {
-        if (painter.isActive()) {
-            printer.abort();
-            painter.end();
-        }
+        if (painter.isActive()) painter.end();
         if (!partPath.isEmpty()) QFile::remove(partPath);
         partPath.clear();
     }
@@ -259,32 +266,37 @@ void Printer::BeginJob() {
         RaisePrinterError(QStringLiteral("No printer is installed."));
 
     auto job = std::make_unique<Job>();
-    QPrinter& printer = job->printer;
+    QString partTemplate;
     if (target.kind == Target::Kind::Pdf) {
-        // The pages go to a file beside the PDF; it takes the PDF's place only when complete.
+        // Beside the PDF, so that it takes the PDF's place in one step.
         const QFileInfo pdf(target.pdfPath);
-        QTemporaryFile part(pdf.absolutePath() + QStringLiteral("/.") + pdf.fileName() +
-                            QStringLiteral(".XXXXXX"));
-        part.setAutoRemove(false);
+        partTemplate =
+            pdf.absolutePath() + QStringLiteral("/.") + pdf.fileName() + QStringLiteral(".XXXXXX");
         if (!pdf.absoluteDir().exists())
             RaisePrinterError(QStringLiteral("The PDF file '%1' cannot be written: the folder "
                                              "'%2' does not exist.")
                                   .arg(target.pdfPath, pdf.absolutePath()));
-        if (!part.open())
-            RaisePrinterError(QStringLiteral("The PDF file '%1' cannot be written: %2.")
-                                  .arg(target.pdfPath, part.errorString()));
-        job->partPath = part.fileName();
         job->pdfPath = target.pdfPath;
-        part.close();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(job->partPath);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
     } else {
-        printer.setPrinterName(target.queue);
-        if (!printer.isValid())
-            RaisePrinterError(
-                QStringLiteral("The printer '%1' is not available.").arg(target.queue));
+        partTemplate = QDir::tempPath() + QStringLiteral("/tarnwick-print-XXXXXX.pdf");
+        job->queue = target.queue;
     }
+    QTemporaryFile part(partTemplate);
+    part.setAutoRemove(false);
+    if (!part.open())
+        RaisePrinterError(target.kind == Target::Kind::Pdf
+                              ? QStringLiteral("The PDF file '%1' cannot be written: %2.")
+                                    .arg(target.pdfPath, part.errorString())
+                              : QStringLiteral("The printer '%1' cannot take the job: %2.")
+                                    .arg(target.queue, part.errorString()));
+    job->partPath = part.fileName();
+    part.close();
+
+    QPrinter& printer = job->printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(job->partPath);
+    job->pageSize = target.PageSize();
+    printer.setPageSize(job->pageSize);
     printer.setDocName(QStringLiteral("Tarnwick"));
     printer.setFullPage(true);
     printer.setPageOrientation(orientation_ == vbPRORLandscape ? QPageLayout::Landscape
@@ -294,7 +306,7 @@ void Printer::BeginJob() {
     if (!job_->painter.begin(&printer))
         FailJob(target.kind == Target::Kind::Pdf
                     ? QStringLiteral("The PDF file '%1' cannot be written.").arg(target.pdfPath)
-                    : QStringLiteral("The printer '%1' did not accept the job.").arg(target.queue));
+                    : QStringLiteral("The printer '%1' cannot take the job.").arg(target.queue));
 }
 
 void Printer::Print(const QString& item) {
@@ -337,10 +349,13 @@ void Printer::EndDoc() {
         job->Drop();
         RaisePrinterError(
             job->pdfPath.isEmpty()
-                ? QStringLiteral("The printer did not accept the job.")
+                ? QStringLiteral("The printer '%1' did not accept the job.").arg(job->queue)
                 : QStringLiteral("The PDF file '%1' could not be written.").arg(job->pdfPath));
     }
-    if (job->pdfPath.isEmpty()) return;
+    if (!job->queue.isEmpty()) {
+        SendToQueue(*job);
+        return;
+    }
     // A PDF made anew is as readable as any new file; one replaced keeps its permissions.
     const QFileDevice::Permissions permissions =
         QFileInfo::exists(job->pdfPath) ? QFile::permissions(job->pdfPath)
@@ -354,6 +369,27 @@ void Printer::EndDoc() {
         RaisePrinterError(QStringLiteral("The PDF file '%1' could not be written: %2.")
                               .arg(job->pdfPath, QString::fromStdString(error.message())));
     }
+}
+
+void Printer::SendToQueue(Job& job) {
+    // CUPS takes the PDF as it is and turns landscape pages onto its paper.
+    QProcess lp;
+    lp.start(QStringLiteral("lp"),
+             {QStringLiteral("-d"), job.queue, QStringLiteral("-t"), QStringLiteral("Tarnwick"),
+              QStringLiteral("-o"), QStringLiteral("media=") + job.pageSize.key(),
+              QStringLiteral("-o"), QStringLiteral("sides=one-sided"), job.partPath});
+    const bool sent =
+        lp.waitForFinished(60000) && lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0;
+    QString why;
+    if (!sent)
+        why = lp.error() == QProcess::FailedToStart
+                  ? QStringLiteral("the print command lp is missing")
+                  : QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
+    if (!sent && why.isEmpty()) why = QStringLiteral("lp ended with code %1").arg(lp.exitCode());
+    job.Drop();
+    if (!sent)
+        RaisePrinterError(
+            QStringLiteral("The printer '%1' did not accept the job: %2.").arg(job.queue, why));
 }
 
 void Printer::KillDoc() {

@@ -11,7 +11,8 @@
 // Text is measured without a job; the job begins at the first output (a
 // printed item, NewPage or an image), so the orientation can still be set
 // after measuring. EndDoc sends the job: a PDF file is replaced whole, only
-// then. KillDoc, or any failure, drops the job: nothing reaches the printer
+// then; a queue is handed the finished pages (CUPS's lp command), on its own
+// paper. KillDoc, or any failure, drops the job: nothing reaches the printer
 // and a PDF file stays as it was. Every printer failure raises 482.
 
 #include <memory>
@@ -100,6 +101,7 @@ private:
     Target CurrentTarget() const;
     void BeginJob();
     void FailJob(const QString& reason);
+    static void SendToQueue(Job& job);
     void DrawImage(const QImage& image);
 
     QString fontName_ = QStringLiteral("Arial");

@@ -99,26 +99,25 @@ QStringList PdfFile::Fonts() const {
     return fonts;
 }
 
-QStringList PdfFile::Images() const {
-    QStringList images;
+QList<PdfImage> PdfFile::ImageList() const {
+    QList<PdfImage> images;
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
     const QStringList lines =
         Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path_}).split(QLatin1Char('\n'));
     for (int i = 2; i < lines.size(); ++i) {
         const QStringList columns = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (columns.size() > 4) images << columns[3] + QStringLiteral(" x ") + columns[4];
+        if (columns.size() < 14) continue;
+        images << PdfImage{columns[0].toInt(), columns[3].toInt(), columns[4].toInt(),
+                           columns[12].toDouble(), columns[13].toDouble()};
     }
     return images;
 }
 
-QStringList PdfFile::ImageResolutions() const {
-    QStringList resolutions;
-    const QStringList lines =
-        Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path_}).split(QLatin1Char('\n'));
-    for (int i = 2; i < lines.size(); ++i) {
-        const QStringList columns = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (columns.size() > 13) resolutions << columns[12] + QStringLiteral(" x ") + columns[13];
-    }
-    return resolutions;
+QStringList PdfFile::Images() const {
+    QStringList images;
+    for (const PdfImage& image : ImageList())
+        images << QStringLiteral("%1 x %2").arg(image.width).arg(image.height);
+    return images;
 }
 
 } // namespace tarnwick::test

@@ -16,6 +16,12 @@ struct PdfWord {
     double left = 0, top = 0, right = 0, bottom = 0; // twips
 };
 
+struct PdfImage {
+    int page = 0;              // from 1
+    int width = 0, height = 0; // pixels
+    double xPpi = 0, yPpi = 0; // pixels per inch as printed
+};
+
 struct PdfPage {
     double width = 0, height = 0; // twips
     bool Landscape() const { return width > height; }
@@ -37,9 +43,8 @@ public:
     QStringList Fonts() const;
     // pdfimages -list: one "width x height" per image.
     QStringList Images() const;
-    // pdfimages -list: one "x-ppi x y-ppi" per image, the resolution it is
-    // drawn at on the page (the same both ways when its proportions are kept).
-    QStringList ImageResolutions() const;
+    // pdfimages -list: every image with its page and its printed resolution.
+    QList<PdfImage> ImageList() const;
 
 private:
     QString Run(const QString& tool, const QStringList& arguments) const;

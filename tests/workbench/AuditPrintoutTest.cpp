@@ -660,7 +660,6 @@ TEST_F(AuditPrintoutTest, TheCalculationPrintIsOnePageHoldingTheWindowAsItShows)
     EXPECT_NEAR(size[0].toDouble() / size[1].toDouble(), double(main_->width()) / main_->height(),
                 0.01)
         << images[0].toStdString();
-    const QStringList resolution = pdf.ImageResolutions().value(0).split(" x ");
-    ASSERT_EQ(resolution.size(), 2);
-    EXPECT_EQ(resolution[0], resolution[1]) << "drawn as wide as tall, its proportions kept";
+    const tarnwick::test::PdfImage image = pdf.ImageList().value(0);
+    EXPECT_EQ(image.xPpi, image.yPpi) << "drawn as wide as tall, its proportions kept";
 }
