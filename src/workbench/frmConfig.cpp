@@ -34,8 +34,8 @@ const QString ProgramDirectory = QStringLiteral("Program Directory");
 
 // One folder row of the "Directories" frame: label, box and "..." button.
 void PlaceFolderRow(vb::Label* label, vb::TextBox* box, vb::CommandButton* choose, double top) {
-    vb::PlaceTwips(label, 180, top + 30, 1575, 255);
-    vb::PlaceTwips(box, 1800, top, 3675, 315);
+    vb::PlaceTwips(label, 180, top + 30, 1755, 255);
+    vb::PlaceTwips(box, 1980, top, 3495, 315);
     vb::PlaceTwips(choose, 5580, top, 435, 315);
 }
 
