@@ -14,6 +14,7 @@
 #include "platform/VbNumber.h"
 
 #include <cmath>
+#include <QHash>
 
 namespace {
 
@@ -65,9 +66,34 @@ QString ReadValue(const TagTarget& target) {
     return INIRead(target.file, target.parts.section, target.parts.key, target.parts.defaultValue);
 }
 
-void WriteValue(const TagTarget& target, const QString& value) {
+// The changes that save controls, each with the file it goes to.
+struct TagWrite {
+    QString file;
+    vb::ProfileChange change;
+};
+using TagWrites = QList<TagWrite>;
+
+void AddValue(TagWrites& writes, const TagTarget& target, const QString& value) {
     if (target.file.isEmpty()) return;
-    INIWrite(target.file, target.parts.section, target.parts.key, value);
+    writes.append({target.file, {target.parts.section, target.parts.key, value}});
+}
+
+// Each file is written once, with all of its changes or none of them; the
+// answer is the files that could not be written.
+QList<TagUnwrittenFile> Store(const TagWrites& writes) {
+    QStringList files;
+    QHash<QString, QList<vb::ProfileChange>> changes;
+    for (const TagWrite& write : writes) {
+        if (!changes.contains(write.file)) files << write.file;
+        changes[write.file].append(write.change);
+    }
+    QList<TagUnwrittenFile> unwritten;
+    for (const QString& file : files) {
+        QString why;
+        if (!vb::WritePrivateProfileStrings(file, changes.value(file), &why))
+            unwritten.append({file, why});
+    }
+    return unwritten;
 }
 
 QString ListKey(const TagParts& parts, int number) {
@@ -224,22 +250,25 @@ void TagLstreadIni(vb::Control& list) {
         });
 }
 
-bool TagWriteTextTag(vb::Control& control) {
+namespace {
+
+// The saving rules: false when a text or a list item holds a line break and is left out.
+bool TextWrites(vb::Control& control, TagWrites& writes) {
     const QString text = TextOf(control);
     if (!vb::FitsProfileLine(text)) return false;
-    WriteValue(TargetOf(control.Tag), text);
+    AddValue(writes, TargetOf(control.Tag), text);
     return true;
 }
 
-void TagWriteOptionTag(vb::OptionButton& option) {
-    WriteValue(TargetOf(option.Tag), TagBoolToStr(option.Value()));
+void OptionWrites(vb::OptionButton& option, TagWrites& writes) {
+    AddValue(writes, TargetOf(option.Tag), TagBoolToStr(option.Value()));
 }
 
-void TagWriteBkBoxTag(vb::CheckBox& box) {
-    WriteValue(TargetOf(box.Tag), QString::number(box.Value()));
+void BoxWrites(vb::CheckBox& box, TagWrites& writes) {
+    AddValue(writes, TargetOf(box.Tag), QString::number(box.Value()));
 }
 
-bool TagLstWriteIni(vb::Control& list) {
+bool ListWrites(vb::Control& list, TagWrites& writes) {
     const TagTarget target = TargetOf(list.Tag);
     const vb::ListControl& items = ListOf(list);
     // A refused item must leave no gap: the list is read up to its first missing number.
@@ -248,10 +277,39 @@ bool TagLstWriteIni(vb::Control& list) {
         if (vb::FitsProfileLine(items.List(i))) kept << items.List(i);
     const bool whole = kept.size() == items.ListCount();
     if (target.file.isEmpty()) return whole;
-    INIDeleteSection(target.file, target.parts.section);
+    writes.append({target.file, {target.parts.section, std::nullopt, std::nullopt}});
     for (qsizetype i = 0; i < kept.size(); ++i)
-        INIWrite(target.file, target.parts.section, ListKey(target.parts, static_cast<int>(i + 1)),
-                 kept[i]);
+        writes.append(
+            {target.file,
+             {target.parts.section, ListKey(target.parts, static_cast<int>(i + 1)), kept[i]}});
+    return whole;
+}
+
+} // namespace
+
+bool TagWriteTextTag(vb::Control& control) {
+    TagWrites writes;
+    if (!TextWrites(control, writes)) return false;
+    Store(writes);
+    return true;
+}
+
+void TagWriteOptionTag(vb::OptionButton& option) {
+    TagWrites writes;
+    OptionWrites(option, writes);
+    Store(writes);
+}
+
+void TagWriteBkBoxTag(vb::CheckBox& box) {
+    TagWrites writes;
+    BoxWrites(box, writes);
+    Store(writes);
+}
+
+bool TagLstWriteIni(vb::Control& list) {
+    TagWrites writes;
+    const bool whole = ListWrites(list, writes);
+    Store(writes);
     return whole;
 }
 
@@ -279,24 +337,32 @@ void TagReadForm(vb::Form& form) {
     }
 }
 
-QList<vb::Control*> TagWriteForm(vb::Form& form) {
-    QList<vb::Control*> refused;
+TagWriteResult TagWriteForm(vb::Form& form) {
+    TagWriteResult result;
+    TagWrites writes;
     for (vb::Control* control : form.Controls()) {
         const QString type = control->TypeName().toUpper();
         if (IsTextType(type)) {
-            if (ErrTagLegit(control->Tag) && !TagWriteTextTag(*control)) refused << control;
+            if (ErrTagLegit(control->Tag) && !TextWrites(*control, writes))
+                result.refused << control;
         } else if (type == QLatin1String("OPTIONBUTTON")) {
             if (auto* option = dynamic_cast<vb::OptionButton*>(control);
                 option && ErrTagLegit(control->Tag))
-                TagWriteOptionTag(*option);
+                OptionWrites(*option, writes);
         } else if (IsListType(type)) {
-            if (ErrTagLegit(control->Tag) && !TagLstWriteIni(*control)) refused << control;
+            if (ErrTagLegit(control->Tag) && !ListWrites(*control, writes))
+                result.refused << control;
         } else if (type == QLatin1String("CHECKBOX")) {
             if (auto* box = dynamic_cast<vb::CheckBox*>(control); box && ErrTagLegit(control->Tag))
-                TagWriteBkBoxTag(*box);
+                BoxWrites(*box, writes);
         }
     }
-    return refused;
+    result.unwritten = Store(writes);
+    return result;
+}
+
+QString TagValue(const QString& tag) {
+    return ReadValue(TargetOf(tag));
 }
 
 bool TagStrToBool(const QString& text) {

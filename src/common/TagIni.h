@@ -45,6 +45,10 @@ struct TagParts {
 };
 TagParts TagSplit(const QString& tag);
 
+// The value a single-value tag names: the INI value, or the tag's default
+// when the file, the section or the key is missing.
+QString TagValue(const QString& tag);
+
 // Whether a tag can bind: it holds "[", "]", "<", ">" and, in any case, "INI".
 bool ErrTagLegit(const QString& tag);
 
@@ -70,10 +74,19 @@ bool TagLstWriteIni(vb::Control& list);
 void TagDeleteSection(const QString& tag);
 
 // Loads or saves every control of the window whose type binds and whose tag
-// is legit, in the window's control order. Saving answers the controls whose
-// text or list was refused for a line break (none when all was written).
+// is legit, in the window's control order. Saving writes each file once, with
+// all of the window's values for it or none of them.
+struct TagUnwrittenFile {
+    QString file;   // "C:\APPRAISE\KVT.INI"
+    QString reason; // in plain words: "the file is read-only"
+};
+struct TagWriteResult {
+    QList<vb::Control*> refused; // a text or list holding a line break, left out
+    QList<TagUnwrittenFile>
+        unwritten; // files that could not be written: none of their values is in
+};
 void TagReadForm(vb::Form& form);
-QList<vb::Control*> TagWriteForm(vb::Form& form);
+TagWriteResult TagWriteForm(vb::Form& form);
 
 // False only for "0" (blanks around it allowed).
 bool TagStrToBool(const QString& text);

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "ReadOnly.h"
 #include "VbError.h"
 #include "WinPath.h"
 
@@ -115,13 +116,9 @@ std::shared_ptr<Database> Database::Open(const QString& path) {
     if (info.size() == 0)
         Raise(JetFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path));
 
-    // A file marked read-only (no write bit in its mode) stays read-only for
-    // every user, the administrator included, as the read-only attribute does
-    // on Windows. (WriteUser is left out: it says what this user may do.)
-    constexpr QFileDevice::Permissions anyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    const int access =
-        (info.permissions() & anyWrite) ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    // A file marked read-only stays read-only for every user, the administrator
+    // included. (What this user may do is left to SQLite.)
+    const int access = MarkedReadOnly(info) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(host).constData(), &db,
                                    access | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -1,6 +1,7 @@
 #include "Profile.h"
 
 #include "Cp1252.h"
+#include "ReadOnly.h"
 #include "VbError.h"
 #include "WinEnv.h"
 #include "WinPath.h"
@@ -362,41 +363,56 @@ bool FitsProfileLine(const QString& text) {
     return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'));
 }
 
-bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
-                               const std::optional<QString>& value, const QString& file) {
-    if (!FitsProfileLine(section) || (key && !FitsProfileLine(*key)) ||
-        (value && !FitsProfileLine(*value)))
+bool WritePrivateProfileStrings(const QString& file, const QList<ProfileChange>& changes,
+                                QString* why) {
+    const auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
         return false;
+    };
+    for (const ProfileChange& change : changes)
+        if (!FitsProfileLine(change.section) || (change.key && !FitsProfileLine(*change.key)) ||
+            (change.value && !FitsProfileLine(*change.value)))
+            return refuse(QStringLiteral("a value holds a line break, which the file cannot hold"));
     QString hostPath;
     try {
         hostPath = HostPath(file);
-    } catch (const VbError&) {
-        return false;
+    } catch (const VbError& error) {
+        return refuse(error.description());
     }
     const QFileInfo info(hostPath);
-    if (!info.absoluteDir().exists()) return false; // the folder is never created
+    // The folder is never created.
+    if (!info.absoluteDir().exists()) return refuse(QStringLiteral("its folder does not exist"));
     QStringList lines;
     if (info.exists()) {
-        if (!info.isFile() || !info.isWritable()) return false;
+        if (!info.isFile()) return refuse(QStringLiteral("a folder has its name"));
+        if (IsReadOnlyEntry(info)) return refuse(QStringLiteral("the file is read-only"));
         auto existing = ReadLines(hostPath);
-        if (!existing) return false;
+        if (!existing) return refuse(QStringLiteral("the file could not be read"));
         lines = std::move(*existing);
     }
 
+    bool changed = false;
+    for (const ProfileChange& change : changes)
+        changed = Apply(lines, change.section, change.key, change.value) || changed;
     // Nothing to change (a delete that found nothing, a value already there): the file stays
     // untouched.
-    if (!Apply(lines, section, key, value)) return true;
+    if (!changed) return true;
 
     const QByteArray bytes = Encode(lines);
     // Written beside the file and renamed over it, so a failed write leaves the old file whole.
     QSaveFile out(hostPath);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!out.open(QIODevice::WriteOnly)) return refuse(out.errorString());
     // A short write shows only in flush(): commit() would still rename the cut copy into place.
     // Returning without commit drops the unfinished copy.
-    if (out.write(bytes) != bytes.size() || !out.flush()) return false;
-    if (!out.commit()) return false;
+    if (out.write(bytes) != bytes.size() || !out.flush()) return refuse(out.errorString());
+    if (!out.commit()) return refuse(out.errorString());
     Cache().Wrote(hostPath, bytes);
     return true;
+}
+
+bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
+                               const std::optional<QString>& value, const QString& file) {
+    return WritePrivateProfileStrings(file, {ProfileChange{section, key, value}});
 }
 
 } // namespace vb

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 namespace vb {
@@ -47,10 +48,24 @@ bool FitsProfileLine(const QString& text);
 // there, else after the section's last key, else in a new section at the end
 // of the file. No key deletes the whole section; no value deletes the key.
 // Creates the file and the section but never the folder: false when the file
-// cannot be written, and the file is left as it was. A section, key or value
+// cannot be written (read-only among the reasons, see ReadOnly.h), and the
+// file is left as it was. A section, key or value
 // that does not fit on a line (FitsProfileLine) is refused: nothing is
 // written and the answer is false.
 bool WritePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file);
+
+// One write of WritePrivateProfileString: no key deletes the section, no value the key.
+struct ProfileChange {
+    QString section;
+    std::optional<QString> key;
+    std::optional<QString> value;
+};
+// Makes the changes in their order and writes the file once: all of them are
+// in the file, or (false) none is, as when one of them does not fit on a line.
+// *why, when given, receives the reason of a failure in plain words ("the
+// file is read-only", "No space left on device").
+bool WritePrivateProfileStrings(const QString& file, const QList<ProfileChange>& changes,
+                                QString* why = nullptr);
 
 } // namespace vb

@@ -26,7 +26,7 @@ extern bool AddZeroes;
 extern bool Show500Warning;
 
 // The start-up's choices.
-extern QString StartMode;       // "D" default, "C" choose a file, "N" blank data file
+extern QString StartMode; // "D" default, "C" choose a file, "N" blank data file
 // (Whether the offer to start the appraisal program is still open is the
 // link's own state: OfferQelLaunch in link/modQEL.h.)
 
@@ -40,3 +40,6 @@ extern int ValidCount;
 
 // Reads KVT.INI into the settings above.
 void ReadGlobals();
+// Whether an MDBFILEPATH value makes every start begin from the default data
+// folder and file: only "1", blanks around it allowed ("00", "2" and "yes" do not).
+bool StartsFromDefaultData(const QString& mdbFilePath);

@@ -24,6 +24,10 @@ bool SwitchOn(const QString& key) {
 
 } // namespace
 
+bool StartsFromDefaultData(const QString& mdbFilePath) {
+    return UTrim(mdbFilePath) == QLatin1String("1");
+}
+
 void ReadGlobals() {
     ErrContext = QStringLiteral("ReadGlobals");
     vb::Trapped(Reporter(), [](vb::Trap& trap) {
@@ -47,9 +51,8 @@ void ReadGlobals() {
             if (Trim(TableName).isEmpty()) TableName = QStringLiteral("COMPS");
         });
         trap.run([] {
-            // "1": every start begins from the default data folder and file.
-            if (UTrim(Read(Config, QStringLiteral("MDBFILEPATH"), QStringLiteral("0"))) ==
-                QLatin1String("1")) {
+            if (StartsFromDefaultData(
+                    Read(Config, QStringLiteral("MDBFILEPATH"), QStringLiteral("0")))) {
                 CurrDataDir = DataDir;
                 CurrLedgerly = DataFile;
             } else {

@@ -11,6 +11,7 @@
 #include "EffectiveDate.h"
 #include "FailureReport.h"
 #include "frmAbout.h"
+#include "frmConfig.h"
 #include "frmSplash1.h"
 #include "Globals.h"
 #include "import/frmOverwrite.h"
@@ -190,7 +191,9 @@ void frmMain::mnuFileItem_Click(int index) {
 }
 
 void frmMain::mnuSetupConfig_Click() {
-    NotAvailableYet(QStringLiteral("The configuration dialog"));
+    vb::Forms::Get<frmConfig>().Show(vb::vbModal);
+    QString dialog = QStringLiteral("frmConfig");
+    UnloadFormByName(dialog);
 }
 
 void frmMain::mnuRefreshItem_Click(int index) {

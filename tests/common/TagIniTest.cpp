@@ -12,6 +12,7 @@
 #include "support/TestDrive.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 using tarnwick::test::DriveTest;
 
@@ -337,14 +338,34 @@ TEST_F(TagIniTest, ATextOrListItemWithALineBreakIsNotWrittenAndTheWindowSaysWhic
     window.lstCities->AddItem(QStringLiteral("Spa\nrks"));
     window.lstCities->AddItem(QStringLiteral("Ely"));
 
-    const QList<vb::Control*> refused = TagWriteForm(window);
-    EXPECT_EQ(refused, (QList<vb::Control*>{window.txtName, window.lstCities}));
+    const TagWriteResult written = TagWriteForm(window);
+    EXPECT_EQ(written.refused, (QList<vb::Control*>{window.txtName, window.lstCities}));
+    EXPECT_TRUE(written.unwritten.isEmpty());
     EXPECT_EQ(IniText(QStringLiteral("Appraise/KVT.INI")),
               "[CONFIG]\nNAME=Ann\nNOTE=Bye\nDAILY=1\nSPLASH1=0\n"
               "[CITIES]\nCITY01=Reno\nCITY02=Ely\n")
         << "the other values are saved, and the list keeps no gap";
     EXPECT_FALSE(TagWriteTextTag(*window.txtName)) << "alone as well";
     EXPECT_FALSE(TagLstWriteIni(*window.lstCities)) << "alone as well";
+}
+
+TEST_F(TagIniTest, AWindowSavedIntoAFileThatCannotBeWrittenLeavesItWholeAndNamesIt) {
+    const QByteArray original = "[CONFIG]\r\nNAME=Ann\r\n";
+    WriteFile(QStringLiteral("Appraise/KVT.INI"), original);
+    const QString host = Host(QStringLiteral("Appraise/KVT.INI"));
+    // Marked read-only: refused to every user, the administrator included.
+    QFile::setPermissions(host, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    frmTagged window;
+    TagReadForm(window);
+    window.txtName->setText(QStringLiteral("Bo"));
+    window.lstCities->AddItem(QStringLiteral("Ely"));
+    const TagWriteResult written = TagWriteForm(window);
+    QFile::setPermissions(host, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(written.unwritten.size(), 1);
+    EXPECT_EQ(written.unwritten[0].file, "C:\\APPRAISE\\KVT.INI");
+    EXPECT_EQ(written.unwritten[0].reason, "the file is read-only");
+    EXPECT_TRUE(written.refused.isEmpty());
+    EXPECT_EQ(ReadFile(QStringLiteral("Appraise/KVT.INI")), original);
 }
 
 TEST_F(TagIniTest, DeletingATagsSectionLeavesTheOthers) {

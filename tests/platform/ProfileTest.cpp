@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <sys/resource.h>
 
@@ -155,6 +156,29 @@ TEST_F(ProfileTest, AWriteIntoAMissingFolderOrDriveFailsQuietly) {
     QDir().mkpath(Host(QStringLiteral("Appraise/KVT.INI")));
     EXPECT_FALSE(Write(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), Ini))
         << "a folder in the file's place";
+}
+
+TEST_F(ProfileTest, AFileMarkedReadOnlyIsNotWrittenEvenByTheAdministrator) {
+    SetIni("[Paths]\r\nData=C:\\KVT\r\n");
+    const QString host = Host(QStringLiteral("Appraise/KVT.INI"));
+    QFile::setPermissions(host, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_FALSE(Write(QStringLiteral("Paths"), QStringLiteral("Data"), QStringLiteral("C:\\NEW")));
+    QFile::setPermissions(host, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(IniBytes(), "[Paths]\r\nData=C:\\KVT\r\n");
+}
+
+TEST_F(ProfileTest, SeveralChangesGoInOneWriteOrNotAtAll) {
+    SetIni("[Paths]\r\nData=C:\\KVT\r\n[Old]\r\nA=1\r\n");
+    EXPECT_FALSE(vb::WritePrivateProfileStrings(
+        Ini, {{QStringLiteral("Paths"), QStringLiteral("Data"), QStringLiteral("C:\\NEW")},
+              {QStringLiteral("Paths"), QStringLiteral("Temp"), QStringLiteral("two\nlines")}}));
+    EXPECT_EQ(IniBytes(), "[Paths]\r\nData=C:\\KVT\r\n[Old]\r\nA=1\r\n")
+        << "one change that cannot be written keeps the others out";
+    EXPECT_TRUE(vb::WritePrivateProfileStrings(
+        Ini, {{QStringLiteral("Paths"), QStringLiteral("Data"), QStringLiteral("C:\\NEW")},
+              {QStringLiteral("Old"), std::nullopt, std::nullopt},
+              {QStringLiteral("Paths"), QStringLiteral("Temp"), QStringLiteral("C:\\T")}}));
+    EXPECT_EQ(IniBytes(), "[Paths]\r\nData=C:\\NEW\r\nTemp=C:\\T\r\n");
 }
 
 TEST_F(ProfileTest, AWriteCreatesTheFileAndSectionsWithCrLf) {
