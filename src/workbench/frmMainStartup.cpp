@@ -182,7 +182,7 @@ void frmMain::mnuFileItem_Click(int index) {
         OpenLedgerly();
         break;
     case 3:
-        NotAvailableYet(QStringLiteral("Merging Ledgerlys"));
+        MergeLedgerlys();
         break;
     default:
         break;

@@ -75,7 +75,6 @@ TEST_F(MainMenusTest, CommandsOfPiecesStillToComeSaySoPlainly) {
         const char* says;
     } cases[] = {
         {[this] { main_->mnuSetupConfig->trigger(); }, "The configuration dialog"},
-        {[this] { main_->mnuFileItem_Click(3); }, "Merging Ledgerlys"},
     };
     for (const auto& test : cases) {
         DialogScript::Reset();
