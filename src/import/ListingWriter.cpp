@@ -4,6 +4,7 @@
 #include "LoadPlan.h"
 
 #include "platform/Connection.h"
+#include "platform/FailureWords.h"
 #include "platform/TextGrid.h"
 #include "platform/VbError.h"
 
@@ -25,32 +26,6 @@ QStringList HeaderOf(const vb::TextGrid& grid) {
     return header;
 }
 
-// Why the destination failed, in plain words.
-QString FailureInWords(const vb::VbError& error) {
-    const QString& description = error.description();
-    switch (error.number()) {
-    case vb::ErrNo::DiskFull:
-        return QStringLiteral("the disk is full");
-    case vb::ErrNo::DeviceIO:
-        return QStringLiteral("the disk could not be read or written (an input/output error)");
-    case vb::ErrNo::DatabaseLocked:
-        return QStringLiteral("another program is writing to it (the file is locked)");
-    case vb::ErrNo::FileInUse:
-        return QStringLiteral("another program is using it");
-    case vb::ErrNo::PermissionDenied:
-        return QStringLiteral("permission to write it is denied");
-    default:
-        break;
-    }
-    if (description.startsWith(QLatin1String("Could not find file")))
-        return QStringLiteral("the file does not exist");
-    if (description.startsWith(QLatin1String("Unrecognized database format")))
-        return QStringLiteral("it is not a Ledgerly, or it is damaged");
-    if (description.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
-        return QStringLiteral("it is read-only");
-    return description;
-}
-
 enum class Stage { Opening, Writing, Storing };
 
 // The load's page cache: the address index takes its rows in no order, and
@@ -59,7 +34,7 @@ enum class Stage { Opening, Writing, Storing };
 constexpr int LoadCacheKilobytes = 16 * 1024;
 
 QString StopReason(Stage stage, const vb::VbError& error, const QString& destination) {
-    const QString why = FailureInWords(error);
+    const QString why = vb::FailureInWords(error);
     switch (stage) {
     case Stage::Opening:
         return QStringLiteral("'%1' could not be opened: %2.").arg(destination, why);

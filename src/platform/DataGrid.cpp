@@ -1,6 +1,8 @@
 #include "DataGrid.h"
 
 #include "DataControl.h"
+#include "FailureWords.h"
+#include "MsgBox.h"
 #include "Runtime.h"
 #include "Twips.h"
 #include "VbError.h"
@@ -180,6 +182,54 @@ void DataGrid::Refresh() {
     Follow();
 }
 
+void DataGrid::setAllowUpdate(bool allow) {
+    model_->setEditable(allow);
+    setEditTriggers(allow ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
+}
+
+QString DataGrid::RecordWords() {
+    Recordset* set = model_->Set();
+    QString name;
+    if (set && set->CurrentIndex() >= 0 && set->HasField(recordNameField_))
+        name = GridText(set->Fields(recordNameField_).Value());
+    QString words = name.isEmpty() ? QStringLiteral("the record")
+                                   : QStringLiteral("the record '%1'").arg(name.trimmed());
+    if (set && set->ActiveConnection())
+        words += QStringLiteral(" in '%1'").arg(set->ActiveConnection()->Path());
+    return words;
+}
+
+bool DataGrid::SaveRow() {
+    Recordset* set = model_->Set();
+    if (!set || !set->IsOpen() || set->EditMode() == adEditNone) return true;
+    try {
+        set->Update();
+        return true;
+    } catch (const VbError& error) {
+        MsgBox(QStringLiteral("The changes to ") + RecordWords() +
+                   QStringLiteral(" could not be saved: ") + FailureInWords(error) +
+                   QStringLiteral(".\r\n\r\nThe row keeps your changes: correct them, or press "
+                                  "Escape to drop them."),
+               vbOKOnly | vbExclamation);
+        return false;
+    }
+}
+
+void DataGrid::commitData(QWidget* editor) {
+    QTableView::commitData(editor);
+    const QString refusal = model_->TakeRefusal();
+    if (refusal.isEmpty()) return;
+    // Told once the cell's editor has closed: a box now would take the focus from it midway.
+    QMetaObject::invokeMethod(
+        this,
+        [this, refusal] {
+            MsgBox(QStringLiteral("The value was not taken into ") + RecordWords() +
+                       QStringLiteral(": ") + refusal + QLatin1Char('.'),
+                   vbOKOnly | vbExclamation);
+        },
+        Qt::QueuedConnection);
+}
+
 void DataGrid::RecordsetChanged() {
     {
         QScopedValueRollback guard(programMove_, true);
@@ -225,6 +275,11 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
     Recordset* set = model_->Set();
     if (set && current.row() != set->CurrentIndex()) {
+        // Leaving an edited row saves it; a refused save keeps the user on it.
+        if (AllowUpdate() && !SaveRow()) {
+            FollowLater();
+            return;
+        }
         bool moved = false;
         // Leaving a row saves it, which can fail; the grid then stays where the record set is.
         Dispatch([&] {
@@ -247,6 +302,13 @@ void DataGrid::mousePressEvent(QMouseEvent* event) {
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
     if (followPending_) Follow();
+    Recordset* set = model_->Set();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && AllowUpdate() &&
+        state() != EditingState && set && set->IsOpen() && set->EditMode() != adEditNone) {
+        set->CancelUpdate();
+        viewport()->update();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -16,6 +16,13 @@
 //  - Rows are read when they are shown; a table of any size opens at once.
 //  - A record set opened again, or one whose rows were added or deleted, is
 //    shown afresh at its next move; Refresh does it at once.
+//  - With AllowUpdate on (off at first) the user edits the cells of the
+//    field columns: a double-click, F2 or typing opens a cell, and the
+//    text goes into the record set's row as a field write (converted as the
+//    record set converts; an empty cell is Null). A text the field refuses
+//    is told and not taken. The row is saved when the user leaves it; when
+//    the database refuses the save, the user is told why, naming the record,
+//    and the row stays current and in edit. Escape drops the row's changes.
 
 #include "Control.h"
 #include "Hook.h"
@@ -96,6 +103,15 @@ public:
     // Shows the record set's rows afresh and stands on its current row.
     void Refresh();
 
+    bool AllowUpdate() const { return model_->Editable(); }
+    void setAllowUpdate(bool allow);
+    // The field whose value names a record in the grid's messages (its key).
+    void setRecordNameField(const QString& field) { recordNameField_ = field; }
+    // Saves the current row's pending changes: true when there were none or
+    // they are stored. When the database refuses them the user is told why,
+    // naming the record, and the row stays in edit.
+    bool SaveRow();
+
     RecordsetModel* model() const { return model_; }
 
 signals:
@@ -109,6 +125,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void commitData(QWidget* editor) override;
 
 private:
     friend class GridColumn;
@@ -118,11 +135,14 @@ private:
     void Follow();
     void FollowLater();
     void FollowPending();
+    // "the record '12 ELM ST' in 'C:\KVT\DATA\X.MDB'": the current row as the user knows it.
+    QString RecordWords();
 
     RecordsetModel* model_;
     QPointer<DataControl> dataSource_;
     std::vector<Subscription> subscriptions_;
     QVector<double> widths_; // in twips, as set
+    QString recordNameField_;
     int col_ = 0;
     bool followPending_ = false;
     bool programMove_ = false; // the grid moves itself: no user move

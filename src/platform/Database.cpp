@@ -418,6 +418,10 @@ void Statement::Reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+bool Database::InTransaction() const {
+    return !sqlite3_get_autocommit(db_);
+}
+
 void Database::CommitTransaction() {
     if (sqlite3_get_autocommit(db_))
         // Something failed on the way and SQLite rolled the work back itself.

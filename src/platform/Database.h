@@ -58,6 +58,9 @@ public:
 
     // Runs one of the program's Jet statements that returns no rows.
     void Execute(const QString& sql);
+    // Whether a transaction is open (SQLite ends one itself when a failure
+    // of the file undoes it).
+    bool InTransaction() const;
     // Commits the open transaction; when it cannot be stored it is rolled
     // back and the platform's error raised (also when SQLite already undid it).
     void CommitTransaction();

@@ -61,6 +61,11 @@ void DialogScript::Answer(int button, const QString& expectText) {
     State().answers.enqueue(answer);
 }
 
+void DialogScript::Answer(int button, const QString& expectText, std::function<void()> whileUp) {
+    Answer(button, expectText);
+    State().answers.last().whileUp = std::move(whileUp);
+}
+
 void DialogScript::ChooseFile(const QString& fileName, DialogKind kind) {
     ScriptedAnswer answer;
     answer.kind = kind;
@@ -97,6 +102,7 @@ ScriptedAnswer DialogScript::Next(const ShownDialog& shown) {
         Fail(QStringLiteral("expected window %1, got %2").arg(answer.formName, seen));
     if (!answer.expectText.isEmpty() && !shown.text.contains(answer.expectText))
         Fail(QStringLiteral("expected a box saying \"%1\", got %2").arg(answer.expectText, seen));
+    if (answer.whileUp) answer.whileUp();
     return answer;
 }
 

@@ -34,6 +34,7 @@ struct ScriptedAnswer {
     QString formName;                    // a modal window: its name
     std::function<void(QWidget&)> drive; // a modal window: what the user does while it is up
     QString expectText;                  // when set, the box's prompt must contain it
+    std::function<void()> whileUp;       // a box: what happens while it is up, before the answer
 };
 
 // Raised when a box or dialog appears that the script did not expect.
@@ -49,6 +50,9 @@ public:
 
     // Queue the next answers, in the order the boxes will appear.
     static void Answer(int button, const QString& expectText = {});
+    // The same, running `whileUp` while the box is up (the test looks at
+    // the windows behind it, or tries to work them).
+    static void Answer(int button, const QString& expectText, std::function<void()> whileUp);
     static void ChooseFile(const QString& fileName, DialogKind kind = DialogKind::OpenFile);
     static void CancelFile(DialogKind kind = DialogKind::OpenFile);
     static void DriveForm(const QString& formName, std::function<void(QWidget&)> drive);

@@ -90,6 +90,8 @@ void Recordset::Load() {
     QString withRowId = sql_;
     withRowId.replace(select, QStringLiteral("SELECT rowid AS %1, ").arg(RowIdColumn));
 
+    // Taken before the rows: a change stored meanwhile counts as one since.
+    dataVersion_ = DataVersion();
     // A statement of its own: the rows are read to the end here and now.
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = withRowId.toUtf8();
@@ -129,6 +131,18 @@ void Recordset::Load() {
     currentDeleted_ = false;
     position_ = rows_.isEmpty() ? -1 : 0;
     Moved();
+}
+
+qint64 Recordset::DataVersion() const {
+    Statement& version = database_->Prepare(QStringLiteral("PRAGMA data_version"));
+    version.Reset();
+    const qint64 value = version.Step() ? sqlite3_column_int64(version.Handle(), 0) : 0;
+    version.Reset();
+    return value;
+}
+
+bool Recordset::ChangedSinceRead() const {
+    return open_ && DataVersion() != dataVersion_;
 }
 
 Variant Recordset::Read(sqlite3_stmt* statement, int column, const ColumnType& type) const {

@@ -119,6 +119,9 @@ public:
     int CurrentIndex() const;
     // Changes whenever the rows are read afresh or dropped (Open, Requery, Close).
     int Generation() const { return generation_; }
+    // Whether another connection (another data control, another program) has
+    // stored changes in the file since the rows were read.
+    bool ChangedSinceRead() const;
 
     Hook<> MoveComplete;
     // Runs when a pending row is about to be saved, so that bound controls can
@@ -142,6 +145,7 @@ private:
     };
 
     void Load();
+    qint64 DataVersion() const;
     int IndexOf(const QString& name) const;
     Row& CurrentRow();
     const Row& CurrentRow() const;
@@ -161,6 +165,7 @@ private:
     QString table_;
     bool open_ = false;
     int generation_ = 0;
+    qint64 dataVersion_ = 0; // the file's change count for other connections, when read
     QVector<Column> columns_;
     QHash<QString, int> columnIndex_; // upper-cased name -> column
     QList<Row> rows_;

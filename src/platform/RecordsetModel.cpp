@@ -1,6 +1,10 @@
 #include "RecordsetModel.h"
 
 #include "DataControl.h"
+#include "FailureWords.h"
+#include "VbError.h"
+
+#include <utility>
 
 namespace vb {
 
@@ -107,6 +111,8 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= columns_.size()) return {};
     const Column& column = columns_[index.column()];
     switch (role) {
+    case Qt::EditRole:
+        return GridText(Value(index.row(), index.column()));
     case Qt::DisplayRole: {
         if (column.picture) return {}; // a picture column shows no text
         const Variant value = Value(index.row(), index.column());
@@ -130,7 +136,40 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (editable_ && index.column() < columns_.size()) {
+        const Column& column = columns_[index.column()];
+        if (column.fieldIndex >= 0 && !column.picture) flags |= Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+void RecordsetModel::setEditable(bool editable) {
+    editable_ = editable;
+}
+
+QString RecordsetModel::TakeRefusal() {
+    return std::exchange(refusal_, QString());
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    Recordset* set = Set();
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !set ||
+        set->CurrentIndex() != index.row())
+        return false;
+    const Column& column = columns_[index.column()];
+    const QString text = value.toString();
+    // Unchanged text writes nothing, so that a row merely looked at stays out of edit.
+    if (text == GridText(Value(index.row(), index.column()))) return true;
+    try {
+        set->Fields(column.fieldIndex) = text.isEmpty() ? Variant::Null() : Variant(text);
+    } catch (const VbError& error) {
+        refusal_ = FailureInWords(error);
+        return false;
+    }
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
 }
 
 } // namespace vb

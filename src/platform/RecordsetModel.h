@@ -4,6 +4,12 @@
 // the view asks for them, so a table of any size opens at once: nothing is
 // copied or formatted ahead. A column may translate a value into the text it
 // shows, or show a picture for it instead.
+//
+// An editable model takes the text typed into a cell of a field column (not
+// a picture column) into the record set's current row, converted as the
+// record set converts a field write; an empty text writes Null. A text the
+// field refuses is not written: setData answers false and the reason waits
+// in TakeRefusal.
 
 #include "Recordset.h"
 
@@ -41,6 +47,11 @@ public:
     void setDisplay(int column, GridDisplay display);
     void setPicture(int column, GridPicture picture);
 
+    bool Editable() const { return editable_; }
+    void setEditable(bool editable);
+    // Why the last edit was refused, in plain words ("" when it was not); asking clears it.
+    QString TakeRefusal();
+
     // The raw value of a column in a row; Null when the row or the field is not there.
     Variant Value(int row, int column) const;
 
@@ -56,6 +67,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
     struct Column {
@@ -72,6 +84,8 @@ private:
     QVector<Column> columns_;
     int rows_ = 0;
     int generation_ = -1;
+    bool editable_ = false;
+    QString refusal_;
 };
 
 } // namespace vb

@@ -15,6 +15,7 @@
 //   frmMainPrint.cpp     the audit report printout and the print of the window
 //   frmMainTransfer.cpp  the figure transfers into the report's 1004MC form
 //   frmMainAuditTrail.cpp  the audit-trail button: its window over these records
+//   frmMainMerge.cpp     the merge window of Ledgerly files
 //   frmMainTestAids.cpp  the hidden developer aids
 //   frmMainSchema.cpp    the listing table and its upgrade
 
@@ -239,6 +240,11 @@ public:
 
     // Opens "Transfer Audit Report" modally over this window's records.
     void cmdTransferAudit_Click();
+
+    // ---- The merge of Ledgerly files (frmMainMerge.cpp) ----
+
+    // Opens "Merge Ledgerly(s)" modally, then unloads it.
+    void MergeLedgerlys();
 
     // ---- The results panel (frmMainResults.cpp) ----
 

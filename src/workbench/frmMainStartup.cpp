@@ -18,7 +18,6 @@
 #include "link/MainWindowLink.h"
 #include "link/modQEL.h"
 #include "MainRecords.h"
-#include "NotAvailable.h"
 #include "platform/App.h"
 #include "platform/Buttons.h"
 #include "platform/MsgBox.h"
@@ -183,7 +182,7 @@ void frmMain::mnuFileItem_Click(int index) {
         OpenLedgerly();
         break;
     case 3:
-        NotAvailableYet(QStringLiteral("Merging Ledgerlys"));
+        MergeLedgerlys();
         break;
     default:
         break;

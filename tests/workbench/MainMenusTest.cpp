@@ -69,23 +69,6 @@ TEST_F(MainMenusTest, AboutShowsTheAboutBoxBesideTheMainWindow) {
     EXPECT_TRUE(DialogScript::Shown().isEmpty()) << "modeless";
 }
 
-TEST_F(MainMenusTest, CommandsOfPiecesStillToComeSaySoPlainly) {
-    const struct {
-        std::function<void()> command;
-        const char* says;
-    } cases[] = {
-        {[this] { main_->mnuFileItem_Click(3); }, "Merging Ledgerlys"},
-    };
-    for (const auto& test : cases) {
-        DialogScript::Reset();
-        DialogScript::Answer(vb::vbOK);
-        test.command();
-        ASSERT_EQ(DialogScript::Shown().size(), 1);
-        EXPECT_EQ(DialogScript::Shown()[0].text,
-                  QString(test.says) + " is not available in this version of Tarnwick yet.");
-    }
-}
-
 TEST_F(MainMenusTest, CheckForAppraisalSoftwareAsksNothingWhileTheAppraisalProgramIsAway) {
     main_->mnuRefreshItem[1]->trigger();
     EXPECT_TRUE(DialogScript::Shown().isEmpty());

@@ -1,0 +1,353 @@
+#include "MergeRecords.h"
+
+#include "platform/Database.h"
+#include "platform/FailureWords.h"
+#include "platform/KeyIndex.h"
+#include "platform/Recordset.h"
+#include "platform/StoredValue.h"
+#include "platform/TableWriter.h"
+#include "platform/VbError.h"
+
+#include <memory>
+#include <QElapsedTimer>
+#include <QVector>
+
+namespace merge {
+
+namespace {
+
+const QString Table = QStringLiteral("COMPS");
+const QString KeyField = QStringLiteral("CENTRALKEY");
+
+// New records go into the file this many in one statement.
+constexpr int BatchRecords = 64;
+// What is saved is committed about this often, so that a failure of the
+// file itself (a full disk) undoes little; the records a question waits on
+// are committed before it, so no lock is held while the user thinks.
+constexpr qint64 CommitMilliseconds = 1000;
+
+// A destination field a source field feeds.
+struct Target {
+    QString name;
+    vb::ColumnType type;
+};
+
+// One source record's values converted for the destination: its non-Null fields.
+struct Values {
+    QStringList columns;
+    QList<vb::Variant> stored;
+    QList<vb::ColumnType> types;
+};
+
+// Where the merge stopped and why.
+struct Stop {
+    int source = -1; // -1: not at a record
+    int row = -1;
+    QString reason;
+};
+
+class Merge {
+public:
+    explicit Merge(const Request& request)
+        : request_(request), database_(*request.destination), keys_(database_, Table, KeyField),
+          writer_(database_, Table) {
+        for (const Source& source : request.sources) {
+            vb::Recordset& records = *source.records;
+            QList<std::optional<Target>> targets;
+            for (int field = 0; field < records.FieldCount(); ++field) {
+                const QString name = records.Fields(field).Name();
+                bool found = false;
+                const vb::ColumnType type = database_.TypeOf(Table, name, &found);
+                targets << (found ? std::optional<Target>(Target{name, type}) : std::nullopt);
+            }
+            targets_ << targets;
+            keyFields_ << records.FieldIndex(KeyField);
+        }
+    }
+
+    Result Run() {
+        Result result;
+        try {
+            Begin();
+            int done = 0;
+            for (int source = 0; source < request_.sources.size(); ++source) {
+                vb::Recordset& records = *request_.sources[source].records;
+                for (int row = 0; row < records.RecordCount(); ++row) {
+                    MergeRecord(source, row);
+                    if (request_.progress) request_.progress(++done);
+                    if (sinceCommit_.elapsed() >= CommitMilliseconds) {
+                        Commit();
+                        Begin();
+                    }
+                }
+                Flush();
+            }
+            Commit();
+        } catch (const Stop& failure) {
+            const Stop stop = KeepWhatWasSaved(failure);
+            result.stopped = true;
+            result.reason = stop.reason;
+            if (stop.source >= 0) {
+                const Source& source = request_.sources[stop.source];
+                result.atRecord = true;
+                result.key = KeyOf(stop.source, stop.row);
+                result.sourceName = source.name;
+                result.sourcePath = source.path;
+            }
+        }
+        result.copied = committed_;
+        return result;
+    }
+
+private:
+    // After a stop, what was saved before it is stored, where the file still
+    // can take it. Records still waiting go in first; one of them that fails
+    // is where the merge stopped.
+    Stop KeepWhatWasSaved(const Stop& failure) {
+        Stop stop = failure;
+        if (work_ && database_.InTransaction()) {
+            try {
+                Flush();
+            } catch (const Stop& earlier) {
+                stop = earlier;
+            }
+        }
+        pending_.clear();
+        if (work_ && database_.InTransaction()) {
+            try {
+                work_->Commit();
+                committed_ = saved_;
+            } catch (const vb::VbError&) {
+                // Undone: only what was committed before stays.
+            }
+        }
+        work_.reset();
+        return stop;
+    }
+
+    bool HasKey(int source, int row) const {
+        return !request_.sources[source].records->ValueAt(row, keyFields_[source]).IsNull();
+    }
+
+    QString KeyOf(int source, int row) const {
+        const int field = keyFields_[source];
+        const vb::Variant key = request_.sources[source].records->ValueAt(row, field);
+        return key.IsNull() ? QString() : key.Text();
+    }
+
+    void MergeRecord(int source, int row) {
+        const QString key = KeyOf(source, row);
+        if (!HasKey(source, row) || !keys_.Contains(key)) {
+            Queue(source, row, key);
+            return;
+        }
+        switch (request_.policy) {
+        case Policy::SkipAll:
+            return;
+        case Policy::OverwriteAll:
+            Overwrite(source, row, key);
+            return;
+        case Policy::AskFirst: {
+            const std::optional<qint64> stored = StoredRecord(source, row, key);
+            if (!stored) {
+                Queue(source, row, key);
+                return;
+            }
+            QString storedKey;
+            try {
+                storedKey = writer_.Text(*stored, KeyField).trimmed();
+            } catch (const vb::VbError& error) {
+                Fail(source, row, error);
+            }
+            Commit();
+            const bool yes = request_.overwrite && request_.overwrite(storedKey);
+            Begin(source, row);
+            if (yes) Overwrite(source, row, key);
+            return;
+        }
+        }
+    }
+
+    // The record's non-Null fields converted for the destination; a value
+    // its field refuses stops the merge at the record.
+    void Convert(int source, int row, Values& values) const {
+        values.columns.clear();
+        values.stored.clear();
+        values.types.clear();
+        const vb::Recordset& records = *request_.sources[source].records;
+        const QList<std::optional<Target>>& targets = targets_[source];
+        for (int field = 0; field < targets.size(); ++field) {
+            if (!targets[field]) continue;
+            const vb::Variant value = records.ValueAt(row, field);
+            if (value.IsNull() || value.IsEmpty()) continue;
+            vb::Variant stored;
+            QString why;
+            if (!vb::TryConvertForColumn(value, targets[field]->name, targets[field]->type, stored,
+                                         why))
+                throw Stop{source, row, why};
+            values.columns << targets[field]->name;
+            values.stored << stored;
+            values.types << targets[field]->type;
+        }
+    }
+
+    // A new record waits with others naming the same fields, to go in together.
+    void Queue(int source, int row, const QString& key) {
+        Values values;
+        Convert(source, row, values);
+        if (!pending_.isEmpty() && values.columns != pending_.first().values.columns) Flush();
+        pending_.append({source, row, std::move(values)});
+        if (HasKey(source, row)) keys_.Add(key);
+        if (pending_.size() == BatchRecords) Flush();
+    }
+
+    void Flush() {
+        if (pending_.isEmpty()) return;
+        const QList<Pending> records = std::exchange(pending_, {});
+        if (records.size() == BatchRecords) {
+            vb::StoredRow row;
+            for (const Pending& record : records)
+                Add(row, record.values);
+            try {
+                writer_.Insert(records.first().values.columns, row,
+                               static_cast<int>(records.size()));
+                saved_ += static_cast<int>(records.size());
+                return;
+            } catch (const vb::VbError& error) {
+                // The statement stood or fell whole: one by one, the records
+                // before the one that fails are saved.
+                if (!database_.InTransaction())
+                    Lost(records.first().source, records.first().row, error);
+            }
+        }
+        for (const Pending& record : records) {
+            vb::StoredRow row;
+            Add(row, record.values);
+            try {
+                writer_.Insert(record.values.columns, row, 1);
+            } catch (const vb::VbError& error) {
+                if (!database_.InTransaction()) Lost(record.source, record.row, error);
+                throw Stop{record.source, record.row, vb::FailureInWords(error)};
+            }
+            ++saved_;
+        }
+    }
+
+    static void Add(vb::StoredRow& row, const Values& values) {
+        for (int i = 0; i < values.stored.size(); ++i)
+            row.Add(values.stored[i], values.types[i]);
+    }
+
+    // The stored record of a key that is there; none when it went meanwhile.
+    std::optional<qint64> StoredRecord(int source, int row, const QString& key) {
+        Flush();
+        if (const std::optional<qint64> stored = keys_.RowOf(key)) return stored;
+        try {
+            return writer_.RowOf(KeyField, key);
+        } catch (const vb::VbError& error) {
+            Fail(source, row, error);
+        }
+    }
+
+    void Overwrite(int source, int row, const QString& key) {
+        const std::optional<qint64> stored = StoredRecord(source, row, key);
+        if (!stored) {
+            Queue(source, row, key);
+            return;
+        }
+        Values values;
+        Convert(source, row, values);
+        if (values.columns.isEmpty()) return;
+        vb::StoredRow written;
+        Add(written, values);
+        try {
+            writer_.Update(*stored, values.columns, written);
+        } catch (const vb::VbError& error) {
+            Fail(source, row, error);
+        }
+        ++saved_;
+    }
+
+    void Begin(int source = -1, int row = -1) {
+        try {
+            work_ = std::make_unique<vb::Transaction>(database_);
+        } catch (const vb::VbError& error) {
+            throw Stop{source, row, vb::FailureInWords(error)};
+        }
+        sinceCommit_.restart();
+    }
+
+    // Stores what was saved. A failure here is the file's own, at no record.
+    void Commit() {
+        Flush();
+        if (!work_) return;
+        const std::unique_ptr<vb::Transaction> work = std::move(work_);
+        try {
+            work->Commit();
+        } catch (const vb::VbError& error) {
+            saved_ = committed_;
+            throw Stop{-1, -1, vb::FailureInWords(error)};
+        }
+        committed_ = saved_;
+    }
+
+    // A failure at a record: when it undid the unit of work, what it held is gone too.
+    [[noreturn]] void Fail(int source, int row, const vb::VbError& error) {
+        if (!database_.InTransaction()) Lost(source, row, error);
+        throw Stop{source, row, vb::FailureInWords(error)};
+    }
+    [[noreturn]] void Lost(int source, int row, const vb::VbError& error) {
+        saved_ = committed_;
+        work_.reset();
+        throw Stop{source, row, vb::FailureInWords(error)};
+    }
+
+    struct Pending {
+        int source;
+        int row;
+        Values values;
+    };
+
+    const Request& request_;
+    vb::Database& database_;
+    vb::KeyIndex keys_;
+    vb::TableWriter writer_;
+    QList<QList<std::optional<Target>>> targets_; // per source, per field
+    QList<int> keyFields_;                        // per source
+    QList<Pending> pending_;
+    std::unique_ptr<vb::Transaction> work_;
+    QElapsedTimer sinceCommit_;
+    int saved_ = 0;     // records written in the open unit of work and before
+    int committed_ = 0; // records stored for good
+};
+
+} // namespace
+
+QStringList FieldsMissingInDestination(const QList<Source>& sources, vb::Database& destination) {
+    QStringList missing;
+    for (const Source& source : sources) {
+        QStringList fields;
+        for (int field = 0; field < source.records->FieldCount(); ++field) {
+            const QString name = source.records->Fields(field).Name();
+            bool found = false;
+            destination.TypeOf(Table, name, &found);
+            if (!found) fields << name;
+        }
+        missing << fields.join(QStringLiteral(", "));
+    }
+    return missing;
+}
+
+Result MergeRecords(const Request& request) {
+    try {
+        return Merge(request).Run();
+    } catch (const vb::VbError& error) {
+        // The destination could not even be read (its keys).
+        Result result;
+        result.stopped = true;
+        result.reason = vb::FailureInWords(error);
+        return result;
+    }
+}
+
+} // namespace merge
