@@ -4,7 +4,6 @@
 #include "ProgressBar.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -17,8 +16,6 @@ namespace {
 
 // Work this short shows no window.
 constexpr qint64 ShowAfterMilliseconds = 400;
-// How often the windows get to repaint while the window is up.
-constexpr qint64 PumpMilliseconds = 100;
 
 // Refuses the close box: the work decides when the window goes.
 class Window : public QWidget {
@@ -34,7 +31,6 @@ protected:
 ProgressWindow::ProgressWindow(const QString& what, int steps)
     : what_(what), steps_(std::max(steps, 1)) {
     started_.start();
-    sincePump_.start();
 }
 
 ProgressWindow::~ProgressWindow() {
@@ -49,7 +45,6 @@ void ProgressWindow::ComeUp() {
     auto* window = new Window;
     window->setObjectName(QStringLiteral("ProgressWindow"));
     window->setWindowTitle(App::Title());
-    window->setWindowModality(Qt::ApplicationModal);
     // It takes no focus from the window the user works in.
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(window);
@@ -66,15 +61,13 @@ void ProgressWindow::ComeUp() {
 }
 
 void ProgressWindow::Step(int step, const QString& status) {
-    if (sincePump_.elapsed() < PumpMilliseconds) return;
-    sincePump_.restart();
-    if (!window_) {
-        if (started_.elapsed() < ShowAfterMilliseconds) return;
-        ComeUp();
+    if (!hold_.Due()) return;
+    if (!window_ && started_.elapsed() >= ShowAfterMilliseconds) ComeUp();
+    if (window_) {
+        bar_->setValue(std::clamp(step, 0, steps_));
+        status_->setText(status);
     }
-    bar_->setValue(std::clamp(step, 0, steps_));
-    status_->setText(status);
-    QCoreApplication::processEvents();
+    hold_.Pump();
 }
 
 } // namespace vb

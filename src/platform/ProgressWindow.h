@@ -1,9 +1,12 @@
 #pragma once
 // A small window that shows how far long work has come while the event
 // handler that runs it keeps the program's windows painted. It comes up only
-// when the work lasts (so quick work shows nothing), is modal while it is up,
-// so that no other command starts meanwhile, and cannot be closed: it goes
-// when it is destroyed, at the end of the work, however the work ends.
+// when the work lasts (so quick work shows nothing) and cannot be closed: it
+// goes when it is destroyed, at the end of the work, however the work ends.
+// Meanwhile the input to the windows open before it is held, so that no other
+// command starts; a question the work asks takes its answer as usual.
+
+#include "InputHold.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -37,8 +40,8 @@ private:
 
     QString what_;
     int steps_;
+    InputHold hold_;
     QElapsedTimer started_;
-    QElapsedTimer sincePump_;
     QPointer<QWidget> window_;
     QLabel* status_ = nullptr;
     ProgressBar* bar_ = nullptr;
