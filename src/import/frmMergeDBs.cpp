@@ -385,9 +385,11 @@ void frmMergeDBs::cmdCopy_Click() {
     // Every grid's edit is in its file before the files are read.
     if (!SaveGridEdits() || !ReadyToMerge()) return;
     RunMerge();
-    // The grids show what the files hold now.
+    // The grids show what the files hold now; a file nothing changed is shown as it was read.
     for (int slot = 0; slot < Slots; ++slot)
-        if (NamesFile(slot)) RefreshGrid(slot);
+        if (NamesFile(slot) && (connected_[slot] != txtFilename[slot]->Text() ||
+                                adoLedgerly[slot]->recordset().ChangedSinceRead()))
+            RefreshGrid(slot);
 }
 
 void frmMergeDBs::RunMerge() {
