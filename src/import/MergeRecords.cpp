@@ -83,6 +83,7 @@ public:
                 const Source& source = request_.sources[stop.source];
                 result.atRecord = true;
                 result.key = KeyOf(stop.source, stop.row);
+                result.record = stop.row + 1;
                 result.sourceName = source.name;
                 result.sourcePath = source.path;
             }

@@ -461,8 +461,10 @@ void frmMergeDBs::RunMerge() {
     const QString destinationPath = txtFilename[Destination]->Text();
     const QString where =
         result.atRecord
-            ? QStringLiteral("The merge stopped at %1 of %2 ('%3'): %4.")
-                  .arg(RecordWords(result), result.sourceName, result.sourcePath, result.reason)
+            ? QStringLiteral("The merge stopped at %1 (record %2 of %3, '%4'): %5.")
+                  .arg(RecordWords(result))
+                  .arg(result.record)
+                  .arg(result.sourceName, result.sourcePath, result.reason)
             : QStringLiteral("The merge stopped: the records could not be stored in '%1': %2.")
                   .arg(destinationPath, result.reason);
     vb::MsgBox(where +
