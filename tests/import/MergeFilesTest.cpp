@@ -7,6 +7,8 @@
 
 #include "MergeWindow.h"
 
+#include "common/modINI.h"
+#include "common/modSettings.h"
 #include "import/frmMergeDBs.h"
 #include "platform/Buttons.h"
 #include "platform/Database.h"
@@ -79,6 +81,9 @@ protected:
 TEST_F(MergeFilesTest, TheDialogStartsAtTheOpenLedgerlyOrTheBoxsFileAndACancelKeepsTheSlot) {
     Merge([&](frmMergeDBs& window) {
         EXPECT_EQ(window.Caption(), "Merge Ledgerly(s)");
+        EXPECT_TRUE(window.optSource1[1]->Value() && window.optSource2[1]->Value())
+            << "\"All\" at the start";
+        EXPECT_FALSE(window.pbMerge->isVisible());
         Choose(window, 0, Source1);
         EXPECT_EQ(window.cdgChooseFile.DialogTitle, "Source 1");
         EXPECT_EQ(window.cdgChooseFile.Filter, "Ledgerlys (*.mdb)|*.mdb");
@@ -101,6 +106,8 @@ TEST_F(MergeFilesTest, TheDialogStartsAtTheOpenLedgerlyOrTheBoxsFileAndACancelKe
         EXPECT_EQ(GridRows(window, 2), 1);
     });
     EXPECT_EQ(Boxes(), QStringList()) << "no box on the way";
+    EXPECT_EQ(INIRead(IniFile, "FORMS", "FRMMERGEDBSTOP", ""), "0") << "placed top left, recorded";
+    EXPECT_EQ(INIRead(IniFile, "FORMS", "FRMMERGEDBSLEFT", ""), "0");
 }
 
 TEST_F(MergeFilesTest, AMissingSourceIsRefusedOkShowsTheDialogAgainAndCancelEnds) {
