@@ -24,19 +24,14 @@ constexpr int BatchRecords = 64;
 // What is saved is committed about this often, so that a failure of the
 // file itself (a full disk) undoes little; the records a question waits on
 // are committed before it, so no lock is held while the user thinks.
-constexpr qint64 CommitMilliseconds = 1000;
+constexpr qint64 CommitMilliseconds = 2000;
+// The key index takes its records in no order: its pages stay at hand.
+constexpr int MergeCacheKilobytes = 16 * 1024;
 
-// A destination field a source field feeds.
-struct Target {
+// A field of the destination's table that a source field feeds.
+struct Column {
     QString name;
     vb::ColumnType type;
-};
-
-// One source record's values converted for the destination: its non-Null fields.
-struct Values {
-    QStringList columns;
-    QList<vb::Variant> stored;
-    QList<vb::ColumnType> types;
 };
 
 // Where the merge stopped and why.
@@ -53,13 +48,9 @@ public:
           writer_(database_, Table) {
         for (const Source& source : request.sources) {
             vb::Recordset& records = *source.records;
-            QList<std::optional<Target>> targets;
-            for (int field = 0; field < records.FieldCount(); ++field) {
-                const QString name = records.Fields(field).Name();
-                bool found = false;
-                const vb::ColumnType type = database_.TypeOf(Table, name, &found);
-                targets << (found ? std::optional<Target>(Target{name, type}) : std::nullopt);
-            }
+            QVector<int> targets;
+            for (int field = 0; field < records.FieldCount(); ++field)
+                targets << ColumnOf(records.Fields(field).Name());
             targets_ << targets;
             keyFields_ << records.FieldIndex(KeyField);
         }
@@ -67,11 +58,12 @@ public:
 
     Result Run() {
         Result result;
+        const vb::LargerCache cache(database_, MergeCacheKilobytes);
         try {
             Begin();
             int done = 0;
             for (int source = 0; source < request_.sources.size(); ++source) {
-                vb::Recordset& records = *request_.sources[source].records;
+                const vb::Recordset& records = *request_.sources[source].records;
                 for (int row = 0; row < records.RecordCount(); ++row) {
                     MergeRecord(source, row);
                     if (request_.progress) request_.progress(++done);
@@ -91,6 +83,7 @@ public:
                 const Source& source = request_.sources[stop.source];
                 result.atRecord = true;
                 result.key = KeyOf(stop.source, stop.row);
+                result.record = stop.row + 1;
                 result.sourceName = source.name;
                 result.sourcePath = source.path;
             }
@@ -100,38 +93,22 @@ public:
     }
 
 private:
-    // After a stop, what was saved before it is stored, where the file still
-    // can take it. Records still waiting go in first; one of them that fails
-    // is where the merge stopped.
-    Stop KeepWhatWasSaved(const Stop& failure) {
-        Stop stop = failure;
-        if (work_ && database_.InTransaction()) {
-            try {
-                Flush();
-            } catch (const Stop& earlier) {
-                stop = earlier;
-            }
-        }
-        pending_.clear();
-        if (work_ && database_.InTransaction()) {
-            try {
-                work_->Commit();
-                committed_ = saved_;
-            } catch (const vb::VbError&) {
-                // Undone: only what was committed before stays.
-            }
-        }
-        work_.reset();
-        return stop;
+    // The destination column of a field name; -1 when the table has none.
+    int ColumnOf(const QString& name) {
+        for (int i = 0; i < columns_.size(); ++i)
+            if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        bool found = false;
+        const vb::ColumnType type = database_.TypeOf(Table, name, &found);
+        if (!found) return -1;
+        columns_.append({name, type});
+        return static_cast<int>(columns_.size()) - 1;
     }
 
     bool HasKey(int source, int row) const {
         return !request_.sources[source].records->ValueAt(row, keyFields_[source]).IsNull();
     }
-
     QString KeyOf(int source, int row) const {
-        const int field = keyFields_[source];
-        const vb::Variant key = request_.sources[source].records->ValueAt(row, field);
+        const vb::Variant key = request_.sources[source].records->ValueAt(row, keyFields_[source]);
         return key.IsNull() ? QString() : key.Text();
     }
 
@@ -147,56 +124,73 @@ private:
         case Policy::OverwriteAll:
             Overwrite(source, row, key);
             return;
-        case Policy::AskFirst: {
-            const std::optional<qint64> stored = StoredRecord(source, row, key);
-            if (!stored) {
-                Queue(source, row, key);
-                return;
-            }
-            QString storedKey;
-            try {
-                storedKey = writer_.Text(*stored, KeyField).trimmed();
-            } catch (const vb::VbError& error) {
-                Fail(source, row, error);
-            }
-            Commit();
-            const bool yes = request_.overwrite && request_.overwrite(storedKey);
-            Begin(source, row);
-            if (yes) Overwrite(source, row, key);
+        case Policy::AskFirst:
+            Ask(source, row, key);
             return;
-        }
         }
     }
 
-    // The record's non-Null fields converted for the destination; a value
-    // its field refuses stops the merge at the record.
-    void Convert(int source, int row, Values& values) const {
-        values.columns.clear();
-        values.stored.clear();
-        values.types.clear();
+    void Ask(int source, int row, const QString& key) {
+        const std::optional<qint64> stored = StoredRecord(source, row, key);
+        if (!stored) {
+            Queue(source, row, key);
+            return;
+        }
+        QString storedKey;
+        try {
+            storedKey = writer_.Text(*stored, KeyField).trimmed();
+        } catch (const vb::VbError& error) {
+            Fail(source, row, error);
+        }
+        Commit();
+        const bool overwrite = request_.overwrite && request_.overwrite(storedKey);
+        Begin(source, row);
+        if (overwrite) Overwrite(source, row, key);
+    }
+
+    // The record's non-Null fields converted for their destination columns;
+    // a value its field refuses stops the merge at the record.
+    void Convert(int source, int row, QVector<int>& columns, QVector<vb::Variant>& values) const {
+        columns.clear();
+        values.clear();
         const vb::Recordset& records = *request_.sources[source].records;
-        const QList<std::optional<Target>>& targets = targets_[source];
+        const QVector<int>& targets = targets_[source];
         for (int field = 0; field < targets.size(); ++field) {
-            if (!targets[field]) continue;
+            const int column = targets[field];
+            if (column < 0) continue;
             const vb::Variant value = records.ValueAt(row, field);
             if (value.IsNull() || value.IsEmpty()) continue;
             vb::Variant stored;
             QString why;
-            if (!vb::TryConvertForColumn(value, targets[field]->name, targets[field]->type, stored,
-                                         why))
+            if (!vb::TryConvertForColumn(value, columns_[column].name, columns_[column].type,
+                                         stored, why))
                 throw Stop{source, row, why};
-            values.columns << targets[field]->name;
-            values.stored << stored;
-            values.types << targets[field]->type;
+            columns.append(column);
+            values.append(stored);
         }
+    }
+
+    QStringList Names(const QVector<int>& columns) const {
+        QStringList names;
+        names.reserve(columns.size());
+        for (const int column : columns)
+            names << columns_[column].name;
+        return names;
+    }
+
+    void Add(vb::StoredRow& row, const QVector<int>& columns,
+             const QVector<vb::Variant>& values) const {
+        for (int i = 0; i < values.size(); ++i)
+            row.Add(values[i], columns_[columns[i]].type);
     }
 
     // A new record waits with others naming the same fields, to go in together.
     void Queue(int source, int row, const QString& key) {
-        Values values;
-        Convert(source, row, values);
-        if (!pending_.isEmpty() && values.columns != pending_.first().values.columns) Flush();
-        pending_.append({source, row, std::move(values)});
+        Convert(source, row, converted_, values_);
+        if (!pending_.isEmpty() && converted_ != pendingColumns_) Flush();
+        if (pending_.isEmpty()) pendingColumns_ = converted_;
+        Add(pendingValues_, converted_, values_);
+        pending_.append({source, row});
         if (HasKey(source, row)) keys_.Add(key);
         if (pending_.size() == BatchRecords) Flush();
     }
@@ -205,12 +199,10 @@ private:
         if (pending_.isEmpty()) return;
         const QList<Pending> records = std::exchange(pending_, {});
         if (records.size() == BatchRecords) {
-            vb::StoredRow row;
-            for (const Pending& record : records)
-                Add(row, record.values);
             try {
-                writer_.Insert(records.first().values.columns, row,
+                writer_.Insert(Names(pendingColumns_), pendingValues_,
                                static_cast<int>(records.size()));
+                pendingValues_.Clear();
                 saved_ += static_cast<int>(records.size());
                 return;
             } catch (const vb::VbError& error) {
@@ -220,22 +212,20 @@ private:
                     Lost(records.first().source, records.first().row, error);
             }
         }
+        pendingValues_.Clear();
+        QVector<int> columns;
+        QVector<vb::Variant> values;
         for (const Pending& record : records) {
+            Convert(record.source, record.row, columns, values);
             vb::StoredRow row;
-            Add(row, record.values);
+            Add(row, columns, values);
             try {
-                writer_.Insert(record.values.columns, row, 1);
+                writer_.Insert(Names(columns), row, 1);
             } catch (const vb::VbError& error) {
-                if (!database_.InTransaction()) Lost(record.source, record.row, error);
-                throw Stop{record.source, record.row, vb::FailureInWords(error)};
+                Fail(record.source, record.row, error);
             }
             ++saved_;
         }
-    }
-
-    static void Add(vb::StoredRow& row, const Values& values) {
-        for (int i = 0; i < values.stored.size(); ++i)
-            row.Add(values.stored[i], values.types[i]);
     }
 
     // The stored record of a key that is there; none when it went meanwhile.
@@ -255,13 +245,12 @@ private:
             Queue(source, row, key);
             return;
         }
-        Values values;
-        Convert(source, row, values);
-        if (values.columns.isEmpty()) return;
-        vb::StoredRow written;
-        Add(written, values);
+        Convert(source, row, converted_, values_);
+        if (converted_.isEmpty()) return;
+        vb::StoredRow values;
+        Add(values, converted_, values_);
         try {
-            writer_.Update(*stored, values.columns, written);
+            writer_.Update(*stored, Names(converted_), values);
         } catch (const vb::VbError& error) {
             Fail(source, row, error);
         }
@@ -291,7 +280,7 @@ private:
         committed_ = saved_;
     }
 
-    // A failure at a record: when it undid the unit of work, what it held is gone too.
+    // A failure at a record: when it undid the unit of work, what that held is gone too.
     [[noreturn]] void Fail(int source, int row, const vb::VbError& error) {
         if (!database_.InTransaction()) Lost(source, row, error);
         throw Stop{source, row, vb::FailureInWords(error)};
@@ -302,19 +291,48 @@ private:
         throw Stop{source, row, vb::FailureInWords(error)};
     }
 
+    // After a stop, what was saved before it is stored, where the file still
+    // can take it. Records still waiting go in first; one of them that fails
+    // is where the merge stopped.
+    Stop KeepWhatWasSaved(const Stop& failure) {
+        Stop stop = failure;
+        if (work_ && database_.InTransaction()) {
+            try {
+                Flush();
+            } catch (const Stop& earlier) {
+                stop = earlier;
+            }
+        }
+        pending_.clear();
+        if (work_ && database_.InTransaction()) {
+            try {
+                work_->Commit();
+                committed_ = saved_;
+            } catch (const vb::VbError&) {
+                // Undone: only what was committed before stays.
+            }
+        }
+        work_.reset();
+        return stop;
+    }
+
     struct Pending {
         int source;
         int row;
-        Values values;
     };
 
     const Request& request_;
     vb::Database& database_;
     vb::KeyIndex keys_;
     vb::TableWriter writer_;
-    QList<QList<std::optional<Target>>> targets_; // per source, per field
-    QList<int> keyFields_;                        // per source
-    QList<Pending> pending_;
+    QList<Column> columns_;       // the destination columns the sources feed
+    QList<QVector<int>> targets_; // per source, the column of each field (-1 none)
+    QList<int> keyFields_;        // per source, the key's field
+    QVector<int> converted_;      // the columns of the record at hand ...
+    QVector<vb::Variant> values_; // ... and its values
+    QList<Pending> pending_;      // new records waiting to go in together ...
+    QVector<int> pendingColumns_; // ... naming these columns ...
+    vb::StoredRow pendingValues_; // ... with these values, record after record
     std::unique_ptr<vb::Transaction> work_;
     QElapsedTimer sinceCommit_;
     int saved_ = 0;     // records written in the open unit of work and before
@@ -342,7 +360,7 @@ Result MergeRecords(const Request& request) {
     try {
         return Merge(request).Run();
     } catch (const vb::VbError& error) {
-        // The destination could not even be read (its keys).
+        // The destination's keys could not even be read.
         Result result;
         result.stopped = true;
         result.reason = vb::FailureInWords(error);

@@ -58,6 +58,7 @@ struct Result {
     // destination's own, between records) and why, in plain words.
     bool atRecord = false;
     QString key;
+    int record = 0; // its place in its source, from 1
     QString sourceName;
     QString sourcePath;
     QString reason;

@@ -145,11 +145,21 @@ frmMergeDBs::frmMergeDBs() : vb::Form(QStringLiteral("frmMergeDBs")) {
         vb::PlaceTwips(optOverwrite[policy], policyLefts[policy], 300, policyWidths[policy], 255);
     }
     optOverwrite[1]->setValue(true);
+    // The three captions share a frame laid out for a smaller face than this
+    // machine's: a narrow one keeps "Overwrite all" whole.
+    QFont narrow = fraExists->font();
+    narrow.setFamily(QStringLiteral("Arial Narrow"));
+    fraExists->setFont(narrow);
 
     lblRequired =
         new vb::Label(client, QStringLiteral("lblRequired"), QStringLiteral("* Required"));
     vb::PlaceTwips(lblRequired, 240, 7680, 825, 240);
     lblRequired->setForeColor(vb::vbRed);
+    // The caption is read whole, on one line, whatever the face makes of its width.
+    lblRequired->resize(
+        std::max(lblRequired->width(),
+                 lblRequired->fontMetrics().horizontalAdvance(lblRequired->text()) + 2),
+        std::max(lblRequired->height(), lblRequired->fontMetrics().height()));
     cmdRefreshGrids = new vb::CommandButton(client, QStringLiteral("cmdRefreshGrids"),
                                             QStringLiteral("&Refresh Grids"));
     vb::PlaceTwips(cmdRefreshGrids, 1440, 7800, 1800, 400);
@@ -385,9 +395,11 @@ void frmMergeDBs::cmdCopy_Click() {
     // Every grid's edit is in its file before the files are read.
     if (!SaveGridEdits() || !ReadyToMerge()) return;
     RunMerge();
-    // The grids show what the files hold now.
+    // The grids show what the files hold now; a file nothing changed is shown as it was read.
     for (int slot = 0; slot < Slots; ++slot)
-        if (NamesFile(slot)) RefreshGrid(slot);
+        if (NamesFile(slot) && (connected_[slot] != txtFilename[slot]->Text() ||
+                                adoLedgerly[slot]->recordset().ChangedSinceRead()))
+            RefreshGrid(slot);
 }
 
 void frmMergeDBs::RunMerge() {
@@ -424,7 +436,10 @@ void frmMergeDBs::RunMerge() {
     request.policy = optOverwrite[0]->Value()   ? merge::Policy::OverwriteAll
                      : optOverwrite[2]->Value() ? merge::Policy::AskFirst
                                                 : merge::Policy::SkipAll;
-    request.overwrite = [](const QString& storedKey) {
+    int done = 0;
+    request.overwrite = [&](const QString& storedKey) {
+        // The bar stands where the merge is while the question waits.
+        pbMerge->setValue(done);
         const NormalPointer pointer;
         return vb::MsgBox(storedKey +
                               QStringLiteral(" already exists in the destination database. "
@@ -445,7 +460,8 @@ void frmMergeDBs::RunMerge() {
         pbMerge->setVisible(true);
         // The windows stay painted and take no command until the merge ends.
         vb::InputHold hold;
-        request.progress = [&](int done) {
+        request.progress = [&](int recordsDone) {
+            done = recordsDone;
             if (!hold.Due()) return;
             pbMerge->setValue(done);
             hold.Pump();
@@ -459,8 +475,10 @@ void frmMergeDBs::RunMerge() {
     const QString destinationPath = txtFilename[Destination]->Text();
     const QString where =
         result.atRecord
-            ? QStringLiteral("The merge stopped at %1 of %2 ('%3'): %4.")
-                  .arg(RecordWords(result), result.sourceName, result.sourcePath, result.reason)
+            ? QStringLiteral("The merge stopped at %1 (record %2 of %3, '%4'): %5.")
+                  .arg(RecordWords(result))
+                  .arg(result.record)
+                  .arg(result.sourceName, result.sourcePath, result.reason)
             : QStringLiteral("The merge stopped: the records could not be stored in '%1': %2.")
                   .arg(destinationPath, result.reason);
     vb::MsgBox(where +

@@ -434,6 +434,26 @@ void Database::CommitTransaction() {
     }
 }
 
+// --- The page cache ---------------------------------------------------------------
+
+LargerCache::LargerCache(Database& database, int kilobytes) : database_(database) {
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(database_.Handle(), "PRAGMA cache_size", -1, &read, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW)
+        before_ = sqlite3_column_int64(read, 0);
+    sqlite3_finalize(read);
+    // A negative size counts kibibytes rather than pages.
+    const QByteArray larger = QByteArray("PRAGMA cache_size=-") + QByteArray::number(kilobytes);
+    sqlite3_exec(database_.Handle(), larger.constData(), nullptr, nullptr, nullptr);
+}
+
+LargerCache::~LargerCache() {
+    if (before_ == 0) return;
+    const QByteArray back = QByteArray("PRAGMA cache_size=") + QByteArray::number(before_);
+    sqlite3_exec(database_.Handle(), back.constData(), nullptr, nullptr, nullptr);
+}
+
 // --- Transactions ---------------------------------------------------------------
 
 Transaction::Transaction(Database& database) : database_(database) {

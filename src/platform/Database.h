@@ -136,6 +136,21 @@ private:
     bool open_ = true;
 };
 
+// While it lives, the database's page cache may take up to `kilobytes`
+// (SQLite's default is 2 MB), so that a long unit of work that writes into
+// an index in no order keeps its pages at hand; then the cache is as before.
+class LargerCache {
+public:
+    LargerCache(Database& database, int kilobytes);
+    ~LargerCache();
+    LargerCache(const LargerCache&) = delete;
+    LargerCache& operator=(const LargerCache&) = delete;
+
+private:
+    Database& database_;
+    qint64 before_ = 0; // the setting as SQLite reports it
+};
+
 // A prepared SQLite statement with Jet-like parameter binding.
 class Statement {
 public:

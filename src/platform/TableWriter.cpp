@@ -21,11 +21,13 @@ QString QuotedList(const QStringList& names, const QString& after = {}) {
 }
 
 // Runs a statement once with its parameters bound; raises its failure.
+// Every parameter is bound anew each time, so the statement is only reset,
+// its bindings left in place (clearing thousands of them costs).
 void Run(Statement& statement, const std::function<void(sqlite3_stmt*)>& bind) {
-    statement.Reset();
+    sqlite3_reset(statement.Handle());
     bind(statement.Handle());
     statement.Step();
-    statement.Reset();
+    sqlite3_reset(statement.Handle());
 }
 
 } // namespace

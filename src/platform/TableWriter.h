@@ -30,8 +30,18 @@ public:
     QString Text(qint64 row, const QString& column);
 
 private:
+    // The statement of the last insert and of the last update, kept with the
+    // columns (and rows) it was made for: most rows name the same ones.
+    struct Kept {
+        QStringList columns;
+        int rows = 0;
+        Statement* statement = nullptr;
+    };
+
     Database& database_;
     QString table_;
+    Kept insert_;
+    Kept update_;
 };
 
 } // namespace vb

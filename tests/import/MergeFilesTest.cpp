@@ -7,6 +7,8 @@
 
 #include "MergeWindow.h"
 
+#include "common/modINI.h"
+#include "common/modSettings.h"
 #include "import/frmMergeDBs.h"
 #include "platform/Buttons.h"
 #include "platform/Database.h"
@@ -24,6 +26,7 @@
 #include "workbench/Globals.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <sqlite3.h>
@@ -78,6 +81,9 @@ protected:
 TEST_F(MergeFilesTest, TheDialogStartsAtTheOpenLedgerlyOrTheBoxsFileAndACancelKeepsTheSlot) {
     Merge([&](frmMergeDBs& window) {
         EXPECT_EQ(window.Caption(), "Merge Ledgerly(s)");
+        EXPECT_TRUE(window.optSource1[1]->Value() && window.optSource2[1]->Value())
+            << "\"All\" at the start";
+        EXPECT_FALSE(window.pbMerge->isVisible());
         Choose(window, 0, Source1);
         EXPECT_EQ(window.cdgChooseFile.DialogTitle, "Source 1");
         EXPECT_EQ(window.cdgChooseFile.Filter, "Ledgerlys (*.mdb)|*.mdb");
@@ -100,6 +106,8 @@ TEST_F(MergeFilesTest, TheDialogStartsAtTheOpenLedgerlyOrTheBoxsFileAndACancelKe
         EXPECT_EQ(GridRows(window, 2), 1);
     });
     EXPECT_EQ(Boxes(), QStringList()) << "no box on the way";
+    EXPECT_EQ(INIRead(IniFile, "FORMS", "FRMMERGEDBSTOP", ""), "0") << "placed top left, recorded";
+    EXPECT_EQ(INIRead(IniFile, "FORMS", "FRMMERGEDBSLEFT", ""), "0");
 }
 
 TEST_F(MergeFilesTest, AMissingSourceIsRefusedOkShowsTheDialogAgainAndCancelEnds) {
@@ -263,33 +271,56 @@ TEST_F(MergeFilesTest, SourceFieldsTheDestinationLacksAreNamedAndCancelChangesNo
 
 TEST_F(MergeFilesTest, AFailurePartWayStopsAtTheRecordKeepsWhatWasCopiedAndReadsTheGridsAgain) {
     // SQLite keeps what it is given: a city longer than CITY's 20 characters
-    // stands in the third record of the source, and a full disk, a lock ...
-    // stop the merge the same way.
+    // stands in the third record of Source 1.
     const QString longCity = "Springfield Township North";
     tarnwick::test::RunSql(Host("MERGE/S1.MDB"),
                            "INSERT INTO COMPS (CENTRALKEY, CITY) VALUES ('12 ELM ST', '" +
                                longCity + "'), ('13 ELM ST', 'Troy')");
+    // A table made without the key's NOT NULL, whose 40th of 70 records has
+    // no address: new records go in many at a time, and the ones before it
+    // still stay.
+    QFile schema(TARNWICK_SOURCE_DIR "/data/newdata.sql");
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    MakeDatabase("C:\\MERGE\\NOKEY.MDB",
+                 QString::fromUtf8(schema.readAll()).replace("NOT NULL UNIQUE", "") +
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70) "
+                     "INSERT INTO COMPS (CENTRALKEY) SELECT CASE i WHEN 40 THEN NULL ELSE "
+                     "printf('%02d BIRCH LN', i) END FROM n;");
+    QStringList birches;
+    for (int i = 1; i < 40; ++i)
+        birches << QStringLiteral("%1 BIRCH LN").arg(i, 2, 10, QLatin1Char('0'));
+    birches << "30 ASH ST";
+    birches.sort();
+
+    const QString copied =
+        "\r\n\r\n%1 copied into '" + Destination + "' before it; the rest was not merged.";
     sqlite3* locker = nullptr;
     const struct Case {
         const char* name;
+        QString source;
         bool lockDestination;
         QString says;
         QStringList stored;
     } cases[] = {
         {"a value the destination refuses",
+         Source1,
          false,
-         "The merge stopped at the record '12 ELM ST' of Source 1 ('C:\\MERGE\\S1.MDB'): '" +
-             longCity +
-             "' in CITY is longer than the field's 20 characters.\r\n\r\n2 records were copied "
-             "into '" +
-             Destination + "' before it; the rest was not merged.",
+         "The merge stopped at the record '12 ELM ST' (record 3 of Source 1, "
+         "'C:\\MERGE\\S1.MDB'): '" +
+             longCity + "' in CITY is longer than the field's 20 characters." +
+             copied.arg("2 records were"),
          {"10 ELM ST", "11 ELM ST", "30 ASH ST"}},
+        {"a record the table refuses", "C:\\MERGE\\NOKEY.MDB", false,
+         "The merge stopped at a record without an address (record 40 of Source 1, "
+         "'C:\\MERGE\\NOKEY.MDB'): the address is missing, and the Ledgerly needs it." +
+             copied.arg("39 records were"),
+         birches},
         {"a destination another program keeps locked",
+         Source1,
          true,
          "The merge stopped: the records could not be stored in '" + Destination +
-             "': another program is writing to it (the file is locked).\r\n\r\n0 records were "
-             "copied into '" +
-             Destination + "' before it; the rest was not merged.",
+             "': another program is writing to it (the file is locked)." +
+             copied.arg("0 records were"),
          {"30 ASH ST"}},
     };
     for (const Case& c : cases) {
@@ -300,7 +331,7 @@ TEST_F(MergeFilesTest, AFailurePartWayStopsAtTheRecordKeepsWhatWasCopiedAndReads
         // The program's connections wait this long for another's lock.
         if (c.lockDestination) vb::Database::SetBusyTimeout(50);
         Merge([&](frmMergeDBs& window) {
-            Choose(window, 0, Source1);
+            Choose(window, 0, c.source);
             Choose(window, 2, Destination);
             if (c.lockDestination) {
                 ASSERT_EQ(sqlite3_open(Host("KVT/DATA/DEST.MDB").toUtf8().constData(), &locker),
@@ -315,7 +346,7 @@ TEST_F(MergeFilesTest, AFailurePartWayStopsAtTheRecordKeepsWhatWasCopiedAndReads
                 sqlite3_close(locker);
                 locker = nullptr;
             }
-            EXPECT_EQ(GridRows(window, 2), c.stored.size()) << "the grid read again";
+            EXPECT_EQ(GridRows(window, 2), c.stored.size()) << "the grid shows what is stored";
         });
         vb::Database::SetBusyTimeout(2000);
         EXPECT_EQ(Boxes(), QStringList{c.says});
