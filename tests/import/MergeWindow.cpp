@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace tarnwick::test {
 
@@ -72,26 +71,7 @@ void MergeWindow::Choose(frmMergeDBs& window, int slot, const QString& path) {
 }
 
 QStringList MergeWindow::Rows(const QString& path, const QString& sql) const {
-    QStringList rows;
-    sqlite3* db = nullptr;
-    EXPECT_EQ(
-        sqlite3_open_v2(vb::ToHost(path).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-        SQLITE_OK);
-    sqlite3_stmt* statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-        QStringList columns;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i)
-            columns << (sqlite3_column_type(statement, i) == SQLITE_NULL
-                            ? QStringLiteral("<Null>")
-                            : QString::fromUtf8(reinterpret_cast<const char*>(
-                                  sqlite3_column_text(statement, i))));
-        rows << columns.join('|');
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return rows;
+    return QueryRows(vb::ToHost(path), sql);
 }
 
 QStringList MergeWindow::Boxes() {

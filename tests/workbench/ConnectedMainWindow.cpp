@@ -1,6 +1,7 @@
 #include "ConnectedMainWindow.h"
 
 #include "common/modADO.h"
+#include "import/frmOverwrite.h"
 #include "platform/Buttons.h"
 #include "platform/Database.h"
 #include "platform/DataControl.h"
@@ -11,14 +12,12 @@
 #include "support/SqlFile.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
-#include "import/frmOverwrite.h"
 #include "workbench/MainRecords.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <sqlite3.h>
 
 namespace tarnwick::test {
 
@@ -138,25 +137,7 @@ QString ConnectedMainWindow::Buttons() {
 }
 
 QStringList ConnectedMainWindow::Stored(const QString& sql) const {
-    QStringList rows;
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(file_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt* statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-        QStringList columns;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i)
-            columns << (sqlite3_column_type(statement, i) == SQLITE_NULL
-                            ? QStringLiteral("<Null>")
-                            : QString::fromUtf8(reinterpret_cast<const char*>(
-                                  sqlite3_column_text(statement, i))));
-        rows << columns.join('|');
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return rows;
+    return QueryRows(file_, sql);
 }
 
 } // namespace tarnwick::test
