@@ -300,11 +300,13 @@ void frmCSVWizard::LoadDB() {
         if (sincePump.elapsed() < PumpMilliseconds) return;
         sincePump.restart();
         ListBox1->Refresh();
+        // The progress window lets the windows repaint itself, holding their input.
         if (progressWindow)
             progressWindow->Step(
                 row, QStringLiteral("Row %1 of %2")
                          .arg(listing::GroupedNumber(row), listing::GroupedNumber(lastRow)));
-        QCoreApplication::processEvents();
+        else
+            QCoreApplication::processEvents();
     };
 
     listing::LoadRequest request;

@@ -31,14 +31,13 @@
 #include <QTest>
 #include <sqlite3.h>
 
+using tarnwick::test::Destination;
 using tarnwick::test::MergeWindow;
+using tarnwick::test::Source1;
+using tarnwick::test::Source2;
 using vb::DialogScript;
 
 namespace {
-
-const QString Source1 = QStringLiteral("C:\\MERGE\\S1.MDB");
-const QString Source2 = QStringLiteral("C:\\MERGE\\S2.MDB");
-const QString Destination = QStringLiteral("C:\\KVT\\DATA\\DEST.MDB");
 
 class MergeFilesTest : public MergeWindow {
 protected:

@@ -15,14 +15,13 @@
 #include "platform/Recordset.h"
 #include "platform/TextBox.h"
 
+using tarnwick::test::Destination;
 using tarnwick::test::MergeWindow;
+using tarnwick::test::Source1;
+using tarnwick::test::Source2;
 using vb::DialogScript;
 
 namespace {
-
-const QString Source1 = QStringLiteral("C:\\MERGE\\S1.MDB");
-const QString Source2 = QStringLiteral("C:\\MERGE\\S2.MDB");
-const QString Destination = QStringLiteral("C:\\KVT\\DATA\\DEST.MDB");
 
 const QString Columns = QStringLiteral(
     "CENTRALKEY, ADDRESS, CITY, SELLINGPR, SALEDATE, ORIGLISTPRICE, ORIGLISTDATE, SELECTED");

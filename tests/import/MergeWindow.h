@@ -16,6 +16,11 @@ class frmMergeDBs;
 
 namespace tarnwick::test {
 
+// The files the merge tests work with: two sources and a destination in the data folder.
+inline const QString Source1 = QStringLiteral("C:\\MERGE\\S1.MDB");
+inline const QString Source2 = QStringLiteral("C:\\MERGE\\S2.MDB");
+inline const QString Destination = QStringLiteral("C:\\KVT\\DATA\\DEST.MDB");
+
 class MergeWindow : public DriveTest {
 protected:
     static constexpr const char* Mine = "C:\\KVT\\DATA\\MINE.MDB";
