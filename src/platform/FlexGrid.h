@@ -45,6 +45,10 @@ public:
     // Every cell emptied; the counts stay.
     void Clear();
 
+    // The number the program keeps with a row (0 until set; 381 outside).
+    long RowData(int row) const { return cells_.RowData(row); }
+    void setRowData(int row, long value) { cells_.SetRowData(row, value); }
+
     // The cells, for filling in bulk; CellsChanged() then shows them.
     TextGrid& Cells() { return cells_; }
     void CellsChanged();

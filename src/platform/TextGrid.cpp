@@ -120,6 +120,8 @@ struct TextGrid::Store {
     PodBuffer<Cell> cells;
     PodBuffer<char> bytes;
     QHash<quint64, QString> beside;
+    // Each row's number, for the rows up to the last one given one.
+    PodBuffer<long> rowData;
 
     qsizetype CellsEnd(qsizetype entry) const {
         return entry + 1 < rows.size() ? rows[entry + 1].firstCell : cells.size();
@@ -273,6 +275,7 @@ void TextGrid::SetRows(int rows) {
     if (rows < s.rowCount) {
         s.TruncateRows(rows);
         if (!s.beside.isEmpty()) s.DropBeside(rows, s.colCount);
+        if (s.rowData.size() > rows) s.rowData.Truncate(rows);
     }
     s.rowCount = rows;
 }
@@ -331,10 +334,28 @@ void TextGrid::AppendToLastRow(int col, QStringView text) {
     SetText(store_->rowCount - 1, col, text);
 }
 
+long TextGrid::RowData(int row) const {
+    const Store& s = *store_;
+    if (row < 0 || row >= s.rowCount) RaiseOutside();
+    return row < s.rowData.size() ? s.rowData[row] : 0;
+}
+
+void TextGrid::SetRowData(int row, long value) {
+    Store& s = *store_;
+    if (row < 0 || row >= s.rowCount) RaiseOutside();
+    if (row >= s.rowData.size()) {
+        if (value == 0) return;
+        const qsizetype added = row + 1 - s.rowData.size();
+        std::fill_n(s.rowData.Extend(added), added, 0L);
+        s.rowData.Commit(added);
+    }
+    s.rowData[row] = value;
+}
+
 qsizetype TextGrid::MemoryBytes() const {
     const Store& s = *store_;
-    qsizetype total =
-        static_cast<qsizetype>(sizeof(Store)) + s.rows.Bytes() + s.cells.Bytes() + s.bytes.Bytes();
+    qsizetype total = static_cast<qsizetype>(sizeof(Store)) + s.rows.Bytes() + s.cells.Bytes() +
+                      s.bytes.Bytes() + s.rowData.Bytes();
     // The hash keeps a key and a string header per slot, and an offset byte;
     // each string its characters behind a header of its own.
     total += s.beside.capacity() * static_cast<qsizetype>(1 + sizeof(quint64) + sizeof(QString));

@@ -41,6 +41,12 @@ public:
     // The same write for a reader filling the last row from left to right.
     void AppendToLastRow(int col, QStringView text);
 
+    // A number kept with each row for the program's own use (a reader keeps
+    // the line of the file a row came from); 0 until set. It stays while the
+    // row does, also when the cells are cleared. Outside the grid: 381.
+    long RowData(int row) const;
+    void SetRowData(int row, long value);
+
     // The bytes the cells take, for measuring.
     qsizetype MemoryBytes() const;
 

@@ -142,6 +142,24 @@ TEST(TextGridTest, CountsChangedAndCellsClearedKeepTheRest) {
     EXPECT_EQ(grid.Text(1, 0), QString());
 }
 
+TEST(TextGridTest, ARowKeepsItsNumberWhileItStands) {
+    vb::TextGrid grid;
+    grid.SetCols(2);
+    grid.SetRows(5);
+    EXPECT_EQ(grid.RowData(4), 0) << "0 until set";
+    grid.SetRowData(1, 7);
+    grid.SetRowData(3, 12);
+    grid.ClearCells();
+    EXPECT_EQ(grid.RowData(1), 7) << "clearing the cells keeps the numbers";
+    EXPECT_EQ(grid.RowData(2), 0);
+    grid.SetRows(2);
+    grid.SetRows(5);
+    EXPECT_EQ(grid.RowData(1), 7);
+    EXPECT_EQ(grid.RowData(3), 0) << "a row taken away takes its number with it";
+    EXPECT_EQ(ErrorOf([&] { grid.RowData(5); }), 381);
+    EXPECT_EQ(ErrorOf([&] { grid.SetRowData(-1, 1); }), 381);
+}
+
 struct Refusal {
     const char* what;
     std::function<void(vb::TextGrid&)> statement;
