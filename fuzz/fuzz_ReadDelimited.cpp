@@ -1,19 +1,23 @@
 // Any bytes through the delimited reader. The first byte's lowest bit chooses
 // the header row (on or off), the rest is the file. Beyond the refusals (9 for
-// a line of too many pieces, 6 for one too long), what a read grid must keep:
-// the delimiter is one of the five, column 0 stays empty, no line adds more
-// than one row, no cell holds a line end, CR or NUL or more characters than a
-// line may, and without a header row the names are "Field  1", "Field  2" ...
-// for the first line's fields.
+// a record of too many pieces, 6 for one too long), what a read grid must
+// keep: the delimiter is one of the five, column 0 stays empty, no line adds
+// more than one row, no cell holds a CR or NUL or more characters than a
+// record may, each data row knows the line its record begins on (rising from
+// row to row, within the file's lines), and without a header row the names
+// are "Field  1", "Field  2" ... for the first record's fields.
 //
-// And what two readings must share. The same file with the header row the
-// other way: the same lines in the same rows, but for the first line, which
-// is either the header or data row 1 (or, when it holds no field, nothing in
-// either). A file of 7-bit text: the same grid when it comes as UTF-8 behind
-// its byte-order mark or as UTF-16 (the first byte's next two bits choose
-// which, or none).
+// And what readings must share. The same file with the header row the other
+// way: the same records in the same rows, but for the first record, which is
+// either the header or data row 1 (or, when it holds no field, nothing in
+// either). The reader's steps taken one by one (read a record, clean it,
+// write it) against the whole reading. A file of 7-bit text: the same grid
+// when it comes as UTF-8 behind its byte-order mark or as UTF-16 (the first
+// byte's next two bits choose which, or none).
 
+#include "import/DelimitedReader.h"
 #include "import/ListingReaders.h"
+#include "import/SourceText.h"
 #include "platform/TextGrid.h"
 #include "platform/VbError.h"
 #include "ReaderChecks.h"
@@ -53,15 +57,31 @@ void ExpectGeneratedNames(const vb::TextGrid& grid) {
                     grid.Text(0, col));
 }
 
-void ExpectCellsOfOneLine(const vb::TextGrid& grid, int row) {
+void ExpectCellsOfOneRecord(const vb::TextGrid& grid, int row) {
     for (int col = 0; col < grid.Cols(); ++col) {
         const QString text = grid.Text(row, col);
-        REQUIRE(!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
-                    !text.contains(QChar(0)) && text.size() <= 32767,
-                QStringLiteral("cell (%1, %2) holds a line end, CR or NUL, or more than a line: %3")
+        REQUIRE(!text.contains(QLatin1Char('\r')) && !text.contains(QChar(0)) &&
+                    text.size() <= 32767,
+                QStringLiteral("cell (%1, %2) holds a CR or NUL, or more than a record: %3")
                     .arg(row)
                     .arg(col)
                     .arg(text.left(80)));
+    }
+}
+
+// Each data row's line: from 1 (2 behind a header row), rising, within the file.
+void ExpectRowLines(const vb::TextGrid& grid, const QByteArray& file) {
+    long before = 0;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        const long line = grid.RowData(row);
+        REQUIRE(line > before && line <= file.count('\n') + 1,
+                QStringLiteral("row %1 begins on line %2 (the row before on %3) of a file of %4 "
+                               "line ends")
+                    .arg(row)
+                    .arg(line)
+                    .arg(before)
+                    .arg(file.count('\n')));
+        before = line;
     }
 }
 
@@ -82,7 +102,57 @@ void ExpectSoundGrid(const Reading& reading, const QByteArray& file, bool header
                 QStringLiteral("column 0 of row %1 holds ").arg(row) + grid.Text(row, 0));
     if (!headerRow) ExpectGeneratedNames(grid);
     fuzzcheck::ForEachVisitedRow(grid.Rows(), grid.Cols(),
-                                 [&](int row) { ExpectCellsOfOneLine(grid, row); });
+                                 [&](int row) { ExpectCellsOfOneRecord(grid, row); });
+    // UTF-16 holds a byte 10 in other characters too, which no line count can tell from LF.
+    if (listing::DecodeSource(file).encoding != listing::SourceEncoding::Utf16LittleEndian &&
+        listing::DecodeSource(file).encoding != listing::SourceEncoding::Utf16BigEndian)
+        ExpectRowLines(grid, file);
+}
+
+// The reader's steps one by one, as the wizard can take them: a record read,
+// cleaned and written, until the end of the file.
+Reading ReadStepByStep(const QByteArray& file, bool headerRow) {
+    Reading reading;
+    fuzzcheck::Read(reading, {vb::ErrNo::SubscriptOutOfRange, vb::ErrNo::Overflow}, FileName,
+                    [&](vb::TextGrid& grid) {
+                        listing::SourceCursor source(listing::DecodeSource(file).text);
+                        listing::DelimitedReader reader(grid, QStringLiteral("C:\\IMPORT\\") +
+                                                                  FileName);
+                        const QString& text = source.Text();
+                        reader.DetectDelimiter(QStringView(text).first(
+                            text.contains(QLatin1Char('\n')) ? text.indexOf(QLatin1Char('\n'))
+                                                              : text.size()));
+                        reading.delimiter = reader.Delimiter();
+                        if (!headerRow) return; // only the header row's way is stepped
+                        reader.ParseLineToGrid(reader.CleanLine(reader.ReadRecord(source)), true);
+                        while (!source.AtEnd())
+                            reader.ParseLineToGrid(reader.CleanLine(reader.ReadRecord(source)),
+                                                   false);
+                    });
+    return reading;
+}
+
+// The steps give the whole reading's grid, where the first line tells the
+// delimiter (a first record that runs on past its line may tell another).
+void ExpectSameSteps(const Reading& whole, const Reading& steps, const QByteArray& file) {
+    if (whole.refused || steps.refused || whole.delimiter != steps.delimiter) return;
+    const vb::TextGrid& a = *whole.grid;
+    const vb::TextGrid& b = *steps.grid;
+    const QString readings = QStringLiteral("the whole reading (left) and its steps");
+    REQUIRE(a.Rows() == b.Rows(), QStringLiteral("%1: %2 rows against %3 (file of %4 bytes)")
+                                      .arg(readings)
+                                      .arg(a.Rows())
+                                      .arg(b.Rows())
+                                      .arg(file.size()));
+    fuzzcheck::ForEachVisitedRow(a.Rows(), std::max(a.Cols(), b.Cols()), [&](int row) {
+        fuzzcheck::ExpectSameRow(a, row, b, row, 0, readings);
+        REQUIRE(row == 0 || a.RowData(row) == b.RowData(row),
+                QStringLiteral("%1: row %2 begins on line %3 against %4")
+                    .arg(readings)
+                    .arg(row)
+                    .arg(a.RowData(row))
+                    .arg(b.RowData(row)));
+    });
 }
 
 // With the header row on, the first line is row 0; off, it is data row 1 and
@@ -140,6 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const Reading turned = ReadFile(file, !headerRow);
     ExpectSameLines(headerRow ? reading : turned, headerRow ? turned : reading);
+
+    const Reading& withHeader = headerRow ? reading : turned;
+    ExpectSameSteps(withHeader, ReadStepByStep(file, true), file);
 
     if (otherEncoding != 0 && fuzzcheck::SevenBit(file)) {
         const auto encoding = static_cast<fuzzcheck::Encoding>(otherEncoding - 1);

@@ -1,10 +1,10 @@
 #include "DelimitedReader.h"
 
 #include "GroupedNumber.h"
+#include "SourceText.h"
 
 #include "platform/TextGrid.h"
 #include "platform/VbError.h"
-#include "SourceText.h"
 
 #include <algorithm>
 
@@ -12,95 +12,248 @@ namespace listing {
 
 namespace {
 
-constexpr qsizetype LongestLine = 32767;
+constexpr qsizetype LongestRecord = 32767;
 constexpr qsizetype MostPieces = 255;
-constexpr QChar Quote = QLatin1Char('"');
+constexpr char16_t Quote = u'"';
+constexpr char16_t LineEnd = u'\n';
 
-// The first `c` at or after `from`, or -1. (A plain loop: fields are short,
-// and this is the readers' innermost step.)
-inline qsizetype Find(QStringView text, QChar c, qsizetype from = 0) {
-    const char16_t* data = text.utf16();
-    const char16_t wanted = c.unicode();
-    for (qsizetype i = from; i < text.size(); ++i)
-        if (data[i] == wanted) return i;
-    return -1;
-}
+// One field of a record as split: its column, its value, and where it
+// stands in the text (from its first character to the delimiter or line end
+// after it).
+struct SplitField {
+    int column;
+    QStringView value;
+    qsizetype from;
+    qsizetype to;
+    bool strayQuotesRemoved = false;
+};
 
-// Where the quoted field at the start of `text` closes (the index of its
-// closing quote), or -1 when it does not; `doubled` tells whether "" stands
-// inside it.
-qsizetype ClosingQuote(QStringView text, bool& doubled) {
-    doubled = false;
-    for (qsizetype at = 1;;) {
-        at = Find(text, Quote, at);
-        if (at < 0) return -1;
-        if (at + 1 < text.size() && text[at + 1] == Quote) {
-            doubled = true;
-            at += 2;
-            continue;
-        }
-        return at;
-    }
-}
+// Splits one record of a text into its fields as the grid receives them:
+// field k in column k from 1, an empty field right after a field's
+// delimiter skipped (its column counted, nothing written), nothing after a
+// delimiter that ends the record. The text ends where the record may end at
+// the latest: the end of the file, or of one record.
+class Splitter {
+public:
+    enum class Outcome {
+        Split,    // the record ends at End()
+        Unclosed, // a quoted field that began on an earlier line never closes: read
+                  // again with the text ending at UnclosedLineEnd()
+        RunsOn    // a quoted field runs on past the most a record may hold
+    };
 
-// The text of a quoted field, each "" made one quote.
-QStringView Unquoted(QStringView inside, bool doubled, QString& scratch) {
-    if (!doubled) return inside;
-    scratch.clear();
-    for (qsizetype i = 0; i < inside.size(); ++i) {
-        scratch += inside[i];
-        if (inside[i] == Quote && i + 1 < inside.size() && inside[i + 1] == Quote) ++i;
-    }
-    return scratch;
-}
+    Splitter(QStringView text, QChar delimiter, int expectedFields, QString& scratch)
+        : t_(text.utf16()), n_(text.size()), d_(delimiter.unicode()), expected_(expectedFields),
+          scratch_(scratch) {}
 
-// Splits a cleaned line as the grid receives it: `field(column, text)` for
-// each field written, `skipped(column)` for the empty field that a delimiter
-// right after a field stands for. Answers the delimiters that ended a field.
-template <class Field, class Skipped>
-int SplitLine(QStringView rest, QChar delimiter, QString& scratch, Field&& field,
-              Skipped&& skipped) {
-    int column = 1;
-    int ended = 0;
-    // While a delimiter is left, the field before it (or a quoted one) is taken.
-    for (qsizetype at; (at = Find(rest, delimiter)) >= 0;) {
-        QStringView text;
-        if (rest.startsWith(Quote)) {
-            bool doubled = false;
-            const qsizetype close = ClosingQuote(rest, doubled);
-            if (close < 0) {
-                text = Unquoted(rest.sliced(1), doubled, scratch);
-                rest = {};
+    // Calls field(SplitField) for each field written and skipped(column) for
+    // each empty field skipped. A value may stand in the scratch text: it is
+    // good until the next field.
+    template <class Field, class Skipped>
+    Outcome Run(qsizetype start, Field&& field, Skipped&& skipped) {
+        int column = 1;
+        ended_ = 0;
+        for (qsizetype p = start;;) {
+            if (p < n_ && t_[p] == Quote) {
+                const Outcome outcome = Quoted(start, p, column, field);
+                if (outcome != Outcome::Split) return outcome;
+                p = after_;
             } else {
-                text = Unquoted(rest.sliced(1, close - 1), doubled, scratch);
-                // The closing quote and the character after it, taken to be the delimiter.
-                if (close + 1 < rest.size()) ++ended;
-                rest = rest.sliced(std::min(close + 2, rest.size()));
+                p = Unquoted(p, column, field);
             }
-        } else {
-            text = rest.first(at);
-            rest = rest.sliced(at + 1);
-            ++ended;
-            // A stray quote at the end of an unquoted field goes.
-            if (text.endsWith(Quote)) text.chop(1);
-        }
-        field(column, text);
-        if (rest.startsWith(delimiter)) {
+            if (p >= n_ || t_[p] != d_) {
+                end_ = p;
+                return Outcome::Split;
+            }
+            ++ended_;
+            ++p;
+            if (p < n_ && t_[p] == d_) { // an empty field follows: its column is skipped
+                ++column;
+                skipped(column);
+                ++ended_;
+                ++p;
+            }
             ++column;
-            skipped(column);
-            rest = rest.sliced(1);
-            ++ended;
+            if (p >= n_ || t_[p] == LineEnd) { // nothing after the last delimiter
+                end_ = p;
+                return Outcome::Split;
+            }
         }
-        ++column;
     }
-    if (!rest.isEmpty()) {
-        // The last field: one leading and one trailing quote go.
-        const bool quoted = rest.startsWith(Quote);
-        if (quoted) rest = rest.sliced(1);
-        if (rest.endsWith(Quote)) rest.chop(1);
-        field(column, Unquoted(rest, quoted && Find(rest, Quote) >= 0, scratch));
+
+    // Where the record ends: the index of the line end after it, or the text's end.
+    qsizetype End() const { return end_; }
+    // The delimiters that ended a field.
+    int Ended() const { return ended_; }
+    qsizetype UnclosedLineEnd() const { return unclosedLineEnd_; }
+
+private:
+    qsizetype Find(char16_t c, qsizetype from) const {
+        const char16_t* found = std::find(t_ + from, t_ + n_, c);
+        return found == t_ + n_ ? -1 : found - t_;
     }
-    return ended;
+    qsizetype LineEndFrom(qsizetype from) const {
+        const qsizetype found = Find(LineEnd, from);
+        return found < 0 ? n_ : found;
+    }
+    QStringView View(qsizetype from, qsizetype to) const {
+        return QStringView(t_ + from, to - from);
+    }
+
+    // An unquoted field from p to the next delimiter or line end.
+    template <class Field> qsizetype Unquoted(qsizetype p, int column, Field& field) {
+        qsizetype e = p;
+        bool quotes = false;
+        while (e < n_ && t_[e] != d_ && t_[e] != LineEnd) {
+            quotes |= t_[e] == Quote;
+            ++e;
+        }
+        QStringView value = View(p, e);
+        bool removed = false;
+        if (quotes) {
+            if (value.endsWith(QChar(Quote))) {
+                value.chop(1); // a quote at its end goes
+            } else if (e < n_ && t_[e] == d_) {
+                // Quotes inside a field that a delimiter follows are strays.
+                scratch_.clear();
+                for (const QChar c : value)
+                    if (c != QChar(Quote)) scratch_ += c;
+                value = scratch_;
+                removed = true;
+            }
+        }
+        field(SplitField{column, value, p, e, removed});
+        return e;
+    }
+
+    // A quoted field from the quote at p; after_ is where it ends.
+    template <class Field>
+    Outcome Quoted(qsizetype recordStart, qsizetype p, int column, Field& field) {
+        const qsizetype fieldStart = p;
+        qsizetype lineEnd = -1; // of the line the field begins on, once needed
+        bool assembled = false; // whether the value is being put together in the scratch text
+        qsizetype kept = p + 1; // the text from here on is not in the scratch text yet
+        for (qsizetype from = p + 1;;) {
+            const qsizetype q = Find(Quote, from);
+            if (lineEnd < 0 && (q < 0 || q > from)) lineEnd = LineEndFrom(fieldStart);
+            if (q < 0) {
+                // No quote closes it: it ends at the end of its own line.
+                if (kept > lineEnd) {
+                    unclosedLineEnd_ = lineEnd;
+                    return Outcome::Unclosed;
+                }
+                after_ = lineEnd;
+                Emit(column, assembled, kept, fieldStart, lineEnd, field);
+                return Outcome::Split;
+            }
+            if (q > lineEnd && q - recordStart > LongestRecord) return Outcome::RunsOn;
+            if (q + 1 < n_ && t_[q + 1] == Quote) { // "" stands for one quote
+                if (!assembled) scratch_.clear();
+                scratch_.append(View(kept, q + 1));
+                assembled = true;
+                kept = from = q + 2;
+                continue;
+            }
+            if (q + 1 == n_ || t_[q + 1] == d_ || t_[q + 1] == LineEnd) { // the closing quote
+                after_ = q + 1;
+                Emit(column, assembled, kept, fieldStart, q, field);
+                return Outcome::Split;
+            }
+            if (QuoteIsText(fieldStart, q)) {
+                from = q + 1;
+                continue;
+            }
+            // The quote closes the quotes, and the field goes on to the next
+            // delimiter as the file writes it.
+            qsizetype e = q + 1;
+            while (e < n_ && t_[e] != d_ && t_[e] != LineEnd)
+                ++e;
+            after_ = e;
+            field(SplitField{column, View(fieldStart, e), fieldStart, e});
+            return Outcome::Split;
+        }
+    }
+
+    // The value of a quoted field that ends at `to`, its closing quote (if
+    // any) at `to`; after_ is already where the field ends.
+    template <class Field>
+    void Emit(int column, bool assembled, qsizetype kept, qsizetype fieldStart, qsizetype to,
+              Field& field) {
+        if (!assembled) {
+            field(SplitField{column, View(fieldStart + 1, to), fieldStart, after_});
+            return;
+        }
+        scratch_.append(View(kept, to));
+        field(SplitField{column, QStringView(scratch_), fieldStart, after_});
+    }
+
+    // Whether the quote at q, inside the quoted field that begins at
+    // fieldStart and followed by other text, is a quote of the text.
+    bool QuoteIsText(qsizetype fieldStart, qsizetype q) {
+        // A later quote of the same field on the same line gets the same answer.
+        if (cachedField_ == fieldStart && q < cachedUntil_) return cachedText_;
+        qsizetype j = q + 1;
+        for (; j < n_ && t_[j] != LineEnd; ++j) {
+            if (t_[j] == Quote) {
+                if (j + 1 < n_ && t_[j + 1] == Quote) {
+                    ++j;
+                    continue;
+                }
+                if (j + 1 == n_ || t_[j + 1] == d_ || t_[j + 1] == LineEnd)
+                    return Remember(fieldStart, j, true); // the field's closing quote follows
+            } else if (t_[j] == d_ && j + 1 < n_ && t_[j + 1] == Quote) {
+                return Remember(fieldStart, j, false); // another quoted field begins first
+            }
+        }
+        if (j >= n_) return Remember(fieldStart, j, false); // no line follows
+        // The line ends first: the quote is text when closing the field here
+        // would leave the record short of the first record's fields.
+        qsizetype delimiters = View(q + 1, j).count(QChar(d_));
+        if (j > q + 1 && t_[j - 1] == d_) --delimiters; // one that ends the record goes
+        return Remember(fieldStart, j, expected_ > 0 && ended_ + 1 + delimiters < expected_);
+    }
+
+    bool Remember(qsizetype fieldStart, qsizetype until, bool text) {
+        cachedField_ = fieldStart;
+        cachedUntil_ = until;
+        cachedText_ = text;
+        return text;
+    }
+
+    const char16_t* t_;
+    qsizetype n_;
+    char16_t d_;
+    int expected_;
+    QString& scratch_;
+    qsizetype end_ = 0;
+    qsizetype after_ = 0;
+    int ended_ = 0;
+    qsizetype unclosedLineEnd_ = 0;
+    qsizetype cachedField_ = -1;
+    qsizetype cachedUntil_ = -1;
+    bool cachedText_ = false;
+};
+
+// Of comma, tilde, vertical bar, tab and semicolon the one the text holds
+// most of; on a tie the later one in that order, so a text with none of them
+// gets the semicolon.
+QChar CommonestDelimiter(QStringView text) {
+    const QChar candidates[] = {QLatin1Char(','), QLatin1Char('~'), QLatin1Char('|'),
+                                QLatin1Char('\t'), QLatin1Char(';')};
+    qsizetype counts[5] = {};
+    for (const QChar c : text)
+        for (int i = 0; i < 5; ++i)
+            if (c == candidates[i]) ++counts[i];
+    const qsizetype most = *std::max_element(std::begin(counts), std::end(counts));
+    QChar delimiter;
+    for (int i = 0; i < 5; ++i)
+        if (counts[i] == most) delimiter = candidates[i];
+    return delimiter;
+}
+
+// A record without the one delimiter that may end it.
+QStringView WithoutEndingDelimiter(QStringView record, QChar delimiter) {
+    return record.endsWith(delimiter) ? record.chopped(1) : record;
 }
 
 } // namespace
@@ -114,134 +267,178 @@ QString DelimitedReader::GeneratedName(int column) {
 }
 
 void DelimitedReader::DetectDelimiter(QStringView line) {
-    const QChar candidates[] = {QLatin1Char(','), QLatin1Char('~'), QLatin1Char('|'),
-                                QLatin1Char('\t'), QLatin1Char(';')};
-    qsizetype counts[5] = {};
-    for (const QChar c : line)
-        for (int i = 0; i < 5; ++i)
-            if (c == candidates[i]) ++counts[i];
-    const qsizetype most = *std::max_element(std::begin(counts), std::end(counts));
-    // On a tie the later candidate wins; a line with none of them gets the semicolon.
-    for (int i = 0; i < 5; ++i)
-        if (counts[i] == most) delimiter_ = candidates[i];
+    delimiter_ = CommonestDelimiter(line);
 }
 
-QString DelimitedReader::CleanLine(const QString& line) const {
-    if (line.size() > LongestLine)
-        vb::Raise(vb::ErrNo::Overflow,
-                  QStringLiteral("Line %1 of '%2' holds %3 characters; a line may hold at most "
-                                 "32,767.")
-                      .arg(lineNumber_)
-                      .arg(fileName_, GroupedNumber(line.size())));
-    qsizetype pieces = 1;
-    bool quotes = false;
-    for (const QChar c : line) {
-        if (c == delimiter_)
-            ++pieces;
-        else if (c == Quote)
-            quotes = true;
+void DelimitedReader::DetectFromFirstRecord(QStringView text) {
+    // The first line tells the delimiter; when a quoted field runs on past it,
+    // the whole first record, read with that delimiter, tells it again.
+    const qsizetype firstLineEnd = text.indexOf(QChar(LineEnd));
+    DetectDelimiter(text.first(firstLineEnd < 0 ? text.size() : firstLineEnd));
+    for (int again = 0; again < 3 && !text.isEmpty(); ++again) {
+        const QChar detected = CommonestDelimiter(text.first(RecordEnd(text, 0)));
+        if (detected == delimiter_) break;
+        delimiter_ = detected;
     }
+}
+
+qsizetype DelimitedReader::RecordEnd(QStringView text, qsizetype start) const {
+    const qsizetype lineEnd = [&] {
+        const qsizetype found = text.indexOf(QChar(LineEnd), start);
+        return found < 0 ? text.size() : found;
+    }();
+    // Only a quoted field runs on past its line.
+    if (!text.sliced(start, lineEnd - start).contains(QChar(Quote))) return lineEnd;
+    const auto noField = [](const SplitField&) {};
+    const auto noSkip = [](int) {};
+    Splitter splitter(text, delimiter_, expectedFields_, scratch_);
+    const Splitter::Outcome outcome = splitter.Run(start, noField, noSkip);
+    if (outcome == Splitter::Outcome::Unclosed) {
+        // Read again as if the file ended with the unclosed field's line.
+        Splitter again(text.first(splitter.UnclosedLineEnd()), delimiter_, expectedFields_,
+                       scratch_);
+        again.Run(start, noField, noSkip);
+        return again.End();
+    }
+    if (outcome == Splitter::Outcome::RunsOn)
+        vb::Raise(vb::ErrNo::Overflow,
+                  QStringLiteral("Line %1 of '%2' begins a record of more than 32,767 characters: "
+                                 "a quoted field in it runs on over the lines after it. A record "
+                                 "may hold at most 32,767 characters; a quote that does not belong "
+                                 "there may start the field.")
+                      .arg(recordLine_)
+                      .arg(fileName_));
+    return splitter.End();
+}
+
+QString DelimitedReader::ReadRecord(SourceCursor& source) {
+    if (source.AtEnd()) return {};
+    recordLine_ = source.LineNumber();
+    const qsizetype start = source.Position();
+    const qsizetype end = RecordEnd(source.Text(), start);
+    source.MovePast(end);
+    return source.Text().mid(start, end - start);
+}
+
+void DelimitedReader::CheckLimits(QStringView record) const {
+    const qsizetype lines = record.count(QChar(LineEnd)) + 1;
+    const QString where =
+        lines == 1 ? QStringLiteral("Line %1 of '%2' holds").arg(recordLine_).arg(fileName_)
+                   : QStringLiteral("The record that begins on line %1 of '%2' runs over %3 lines "
+                                    "and holds")
+                         .arg(recordLine_)
+                         .arg(fileName_, GroupedNumber(lines));
+    if (record.size() > LongestRecord)
+        vb::Raise(vb::ErrNo::Overflow,
+                  QStringLiteral("%1 %2 characters; a record may hold at most 32,767.")
+                      .arg(where, GroupedNumber(record.size())));
+    const qsizetype pieces = record.count(delimiter_) + 1;
     if (pieces > MostPieces)
         vb::Raise(vb::ErrNo::SubscriptOutOfRange,
-                  QStringLiteral("Line %1 of '%2' holds %3 fields between its delimiters; a line "
-                                 "may hold at most 255.")
-                      .arg(lineNumber_)
-                      .arg(fileName_, GroupedNumber(pieces)));
+                  QStringLiteral("%1 %2 fields between its delimiters; a record may hold at most "
+                                 "255.")
+                      .arg(where, GroupedNumber(pieces)));
+}
 
-    // One delimiter that ends the line goes: it only stands before an empty last piece.
-    const bool endsWithDelimiter = line.endsWith(delimiter_);
-    const QStringView whole = endsWithDelimiter ? QStringView(line).chopped(1) : QStringView(line);
-    const auto unchanged = [&] { return endsWithDelimiter ? whole.toString() : line; };
-    if (!quotes) return unchanged();
-
-    // The line is walked field by field as the grid will receive it: an
-    // unquoted field that a delimiter follows loses a quote that neither opens
-    // nor closes it; a quoted field, and the last field, stay as they are.
-    // The text is copied only once a field changes.
+QString DelimitedReader::CleanLine(const QString& record) const {
+    CheckLimits(record);
+    const QStringView whole = WithoutEndingDelimiter(record, delimiter_);
+    if (!whole.contains(QChar(Quote))) return whole.toString();
+    // Each unquoted field whose stray quotes go is written without them.
     QString cleaned;
     qsizetype copied = 0; // the part of `whole` before this is in `cleaned`
-    for (qsizetype start = 0;;) {
-        const QStringView rest = whole.sliced(start);
-        const qsizetype at = Find(rest, delimiter_);
-        if (at < 0) break;
-        if (rest.startsWith(Quote)) {
-            bool doubled = false;
-            const qsizetype close = ClosingQuote(rest, doubled);
-            if (close < 0) break; // it runs to the end of the line
-            start += std::min(close + 2, rest.size());
-            continue;
-        }
-        const QStringView field = rest.first(at);
-        if (!field.endsWith(Quote) && Find(field, Quote) >= 0) {
+    Splitter splitter(whole, delimiter_, expectedFields_, scratch_);
+    splitter.Run(
+        0,
+        [&](const SplitField& field) {
+            if (!field.strayQuotesRemoved) return;
             if (cleaned.isNull()) cleaned.reserve(whole.size());
-            cleaned += whole.sliced(copied, start - copied);
-            for (const QChar c : field)
-                if (c != Quote) cleaned += c;
-            copied = start + at;
-        }
-        start += at + 1;
-    }
-    if (cleaned.isNull()) return unchanged();
+            cleaned += whole.sliced(copied, field.from - copied);
+            cleaned += field.value;
+            copied = field.to;
+        },
+        [](int) {});
+    if (cleaned.isNull()) return whole.toString();
     cleaned += whole.sliced(copied);
     return cleaned;
 }
 
-int DelimitedReader::CountFields(QStringView line, bool& hasQuote) const {
-    hasQuote = line.contains(Quote);
-    QString scratch;
-    return SplitLine(
-        line, delimiter_, scratch, [](int, QStringView) {}, [](int) {});
+int DelimitedReader::CountFields(QStringView record, bool& hasQuote) const {
+    hasQuote = record.contains(QChar(Quote));
+    const QStringView whole = WithoutEndingDelimiter(record, delimiter_);
+    Splitter splitter(whole.first(RecordEnd(whole, 0)), delimiter_, expectedFields_, scratch_);
+    splitter.Run(0, [](const SplitField&) {}, [](int) {});
+    return splitter.Ended();
 }
 
-void DelimitedReader::ParseLineToGrid(QStringView line, bool header) {
-    if (line.isEmpty()) return;
-    if (header)
+void DelimitedReader::ParseLineToGrid(QStringView record, bool header) {
+    if (record.isEmpty()) return;
+    WriteRecord(record.first(RecordEnd(record, 0)), header);
+}
+
+void DelimitedReader::WriteRecord(QStringView record, bool header) {
+    if (record.isEmpty()) return;
+    if (header) {
         grid_.ClearCells();
-    else
+    } else {
         grid_.AddRow();
+        grid_.SetRowData(grid_.Rows() - 1, recordLine_);
+    }
     const auto widen = [&](int column) {
         if (column >= grid_.Cols()) grid_.SetCols(column + 1);
     };
-    SplitLine(
-        line, delimiter_, unquoted_,
-        [&](int column, QStringView text) {
-            widen(column);
+    Splitter splitter(record, delimiter_, expectedFields_, scratch_);
+    splitter.Run(
+        0,
+        [&](const SplitField& field) {
+            widen(field.column);
             if (header)
-                grid_.SetText(0, column, text);
+                grid_.SetText(0, field.column, field.value);
             else
-                grid_.AppendToLastRow(column, text);
+                grid_.AppendToLastRow(field.column, field.value);
         },
         [&](int column) {
             if (header) widen(column);
         });
+    if (header) expectedFields_ = splitter.Ended() + 1;
 }
 
-void DelimitedReader::Read(SourceLines& lines, bool headerRow) {
+void DelimitedReader::Read(SourceCursor& source, bool headerRow, const ReadProgress& progress) {
+    const QString& text = source.Text();
+    DetectFromFirstRecord(text);
+    int records = 0;
     const auto next = [&] {
-        QString line = lines.Next();
-        lineNumber_ = lines.LineNumber();
-        return line;
+        if (progress && ++records % RecordsBetweenProgress == 0)
+            progress(source.Position(), text.size(), grid_.Rows() - 1);
+        recordLine_ = source.LineNumber();
+        const qsizetype start = source.Position();
+        const qsizetype end = source.AtEnd() ? start : RecordEnd(text, start);
+        source.MovePast(end);
+        const QStringView record = QStringView(text).sliced(start, end - start);
+        CheckLimits(record);
+        return record;
     };
-    QString line = next();
-    DetectDelimiter(line);
-    line = CleanLine(line);
+
+    QStringView record = next();
     if (headerRow) {
-        ParseLineToGrid(line, true);
-        line = CleanLine(next());
+        WriteRecord(WithoutEndingDelimiter(record, delimiter_), true);
+        record = next();
     } else {
         bool hasQuote = false;
-        const int fields = CountFields(line, hasQuote) + 1;
+        const int fields = CountFields(record, hasQuote) + 1;
+        expectedFields_ = fields;
         for (int column = 1; column <= fields; ++column) {
             grid_.AddCol();
             grid_.SetText(0, grid_.Cols() - 1, GeneratedName(column));
         }
     }
-    // Every line read is written, the last one too; empty lines add no row.
+    // Every record read is written, the last one too; empty lines add no row.
     for (;;) {
-        ParseLineToGrid(line, false);
-        if (lines.AtEnd()) break;
-        line = CleanLine(next());
+        WriteRecord(WithoutEndingDelimiter(record, delimiter_), false);
+        if (source.AtEnd()) break;
+        record = next();
     }
+    if (progress) progress(text.size(), text.size(), grid_.Rows() - 1);
 }
 
 } // namespace listing

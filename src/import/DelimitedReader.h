@@ -1,14 +1,27 @@
 #pragma once
 // The reader of a delimited listing file (.csv, .txt): the delimiter is
-// taken from the first line, stray quotes are removed from each line, and
-// each line's fields go into a row of the source grid, field k in column k.
+// taken from the first line, then each record (a line, or more than one
+// when a quoted field holds line ends) goes into a row of the source grid,
+// field k in column k, with stray quotes removed.
 //
-// Quoting: a field that begins with a double quote runs to its closing
-// quote; inside it "" stands for one quote and does not end the field, and
-// the delimiter is text. The character after a closing quote is taken to be
-// the delimiter and dropped. A field without a closing quote runs to the end
-// of its line. A quote inside an unquoted field that a delimiter follows is
-// a stray and removed; in the last field of a line it stays.
+// Quoting: a field that begins with a double quote is quoted. Inside it the
+// delimiter and line ends are text, and "" stands for one quote. A quote
+// followed by the delimiter, a line end or the end of the file closes it. A
+// quote followed by other text is a quote of the text when the field's
+// closing quote follows later on the same line before another quoted field
+// begins; when that line ends first, it is text if the record so far holds
+// fewer fields than the first record (the field goes on on the next line),
+// and otherwise it closes the quotes: the field then goes on to the next
+// delimiter and keeps its text as the file writes it ("As is" sale). A
+// quoted field that no quote closes before the end of the file ends at the
+// end of its own line, and the next line starts the next record.
+//
+// Unquoted fields: a quote inside a field that a delimiter follows is a
+// stray and removed (12" wide gives 12 wide); in the record's last field it
+// stays. One quote at the end of an unquoted field goes. One delimiter at
+// the end of a record goes.
+
+#include "ReadProgress.h"
 
 #include <QChar>
 #include <QString>
@@ -20,16 +33,17 @@ class TextGrid;
 
 namespace listing {
 
-class SourceLines;
+class SourceCursor;
 
 class DelimitedReader {
 public:
     // `fileName` names the file in refusals.
     DelimitedReader(vb::TextGrid& grid, QString fileName);
 
-    // Reads every line into the grid, which holds one row and one column;
-    // without a header row the columns get generated names.
-    void Read(SourceLines& lines, bool headerRow);
+    // Reads every record into the grid, which holds one row and one column;
+    // without a header row the columns get generated names. Each data row's
+    // RowData is the line its record begins on.
+    void Read(SourceCursor& source, bool headerRow, const ReadProgress& progress = {});
 
     // The delimiter of the file: of comma, tilde, vertical bar, tab and
     // semicolon the one the line holds most of, a later one in that order
@@ -38,29 +52,48 @@ public:
     QChar Delimiter() const { return delimiter_; }
     void SetDelimiter(QChar delimiter) { delimiter_ = delimiter; }
 
-    // The line with stray quotes removed and one delimiter that ends the line
-    // dropped. Refuses a line of more than 32,767 characters (6) or of more
-    // than 255 pieces between delimiters (9), naming the line.
-    QString CleanLine(const QString& line) const;
-    // The delimiters that end a field of the line (its fields less one);
-    // `hasQuote` tells whether the line holds a double quote.
-    int CountFields(QStringView line, bool& hasQuote) const;
-    // Writes the line's fields into row 0 (header, cleared first) or into a
-    // new last row; an empty line writes nothing.
-    void ParseLineToGrid(QStringView line, bool header);
+    // The next record of the source (its lines joined by LF where a quoted
+    // field runs on), "" at the end. Refuses a quoted field that runs on past
+    // the most a record may hold (6), naming the line the record begins on.
+    QString ReadRecord(SourceCursor& source);
+    // The line the record read last begins on.
+    int RecordLine() const { return recordLine_; }
+    void SetRecordLine(int line) { recordLine_ = line; }
 
-    // The number of the line being read, for refusals.
-    void SetLineNumber(int lineNumber) { lineNumber_ = lineNumber; }
+    // The record with stray quotes removed and one delimiter that ends it
+    // dropped. Refuses a record of more than 32,767 characters (6) or of more
+    // than 255 pieces between delimiters (9), naming its line.
+    QString CleanLine(const QString& record) const;
+    // The delimiters that end a field of the record (its fields less one);
+    // `hasQuote` tells whether it holds a double quote.
+    int CountFields(QStringView record, bool& hasQuote) const;
+    // Writes the record's fields into row 0 (header, cleared first) or into
+    // a new last row; an empty record writes nothing.
+    void ParseLineToGrid(QStringView record, bool header);
+
+    // How many fields the first record holds: a quote followed by text at
+    // the end of a line that leaves a record shorter than this is text.
+    void SetExpectedFields(int fields) { expectedFields_ = fields; }
 
     // "Field  1": the word, and the number with its sign position.
     static QString GeneratedName(int column);
 
 private:
+    // The delimiter from the first line, or from the first record when a
+    // quoted field runs on past that line.
+    void DetectFromFirstRecord(QStringView text);
+    // The record in the text (its end), refusing one that runs on too long.
+    qsizetype RecordEnd(QStringView text, qsizetype start) const;
+    void CheckLimits(QStringView record) const;
+    // Writes a record whose one ending delimiter is dropped already.
+    void WriteRecord(QStringView record, bool header);
+
     vb::TextGrid& grid_;
     QString fileName_;
     QChar delimiter_ = QLatin1Char(';');
-    int lineNumber_ = 0;
-    QString unquoted_; // reused for fields whose doubled quotes are made single
+    int expectedFields_ = 0;
+    int recordLine_ = 0;
+    mutable QString scratch_; // reused for fields whose doubled quotes are made single
 };
 
 } // namespace listing

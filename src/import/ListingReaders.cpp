@@ -10,10 +10,11 @@ namespace listing {
 
 namespace {
 
-QChar ReadDelimitedLines(SourceLines& lines, const QString& path, vb::TextGrid& grid,
-                         bool headerRow) {
+QChar ReadDelimitedText(QString text, const QString& path, vb::TextGrid& grid, bool headerRow,
+                        const ReadProgress& progress) {
+    SourceCursor source(std::move(text));
     DelimitedReader reader(grid, path);
-    reader.Read(lines, headerRow);
+    reader.Read(source, headerRow, progress);
     return reader.Delimiter();
 }
 
@@ -35,9 +36,10 @@ QByteArray ReadListingFile(const QString& path) {
 }
 
 // The file's bytes are let go once decoded: only its text is kept while it is read.
-QChar ReadDelimitedFile(const QString& path, vb::TextGrid& grid, bool headerRow) {
-    SourceLines lines(DecodeSource(ReadListingFile(path)).text);
-    return ReadDelimitedLines(lines, path, grid, headerRow);
+QChar ReadDelimitedFile(const QString& path, vb::TextGrid& grid, bool headerRow,
+                        const ReadProgress& progress) {
+    return ReadDelimitedText(DecodeSource(ReadListingFile(path)).text, path, grid, headerRow,
+                             progress);
 }
 
 void ReadXmlFile(const QString& path, vb::TextGrid& grid, QStringList& names) {
@@ -46,9 +48,8 @@ void ReadXmlFile(const QString& path, vb::TextGrid& grid, QStringList& names) {
 }
 
 QChar ReadDelimited(const QByteArray& bytes, const QString& path, vb::TextGrid& grid,
-                    bool headerRow) {
-    SourceLines lines(DecodeSource(bytes).text);
-    return ReadDelimitedLines(lines, path, grid, headerRow);
+                    bool headerRow, const ReadProgress& progress) {
+    return ReadDelimitedText(DecodeSource(bytes).text, path, grid, headerRow, progress);
 }
 
 void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid, QStringList& names) {

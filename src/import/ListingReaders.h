@@ -13,6 +13,8 @@
 // well-formed 5. Every refusal names the file and the line (for XML the
 // line and column). The rows read before a refusal stay in the grid.
 
+#include "ReadProgress.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -30,10 +32,11 @@ QByteArray ReadListingFile(const QString& path);
 
 // Reads a delimited file (a Windows-form path) into the grid, which the
 // caller has emptied to one row and one column. Answers the delimiter used.
-QChar ReadDelimitedFile(const QString& path, vb::TextGrid& grid, bool headerRow);
+QChar ReadDelimitedFile(const QString& path, vb::TextGrid& grid, bool headerRow,
+                        const ReadProgress& progress = {});
 // The same for bytes already read; `path` names the file in messages.
 QChar ReadDelimited(const QByteArray& bytes, const QString& path, vb::TextGrid& grid,
-                    bool headerRow);
+                    bool headerRow, const ReadProgress& progress = {});
 
 // Reads an XML file into the grid; `names` receives the element names of
 // row 0, in order.

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace listing {
 
 namespace {
@@ -59,26 +61,32 @@ SourceText DecodeSource(const QByteArray& bytes) {
     return source;
 }
 
-SourceLines::SourceLines(QString text) : text_(std::move(text)) {}
+namespace {
 
-QString SourceLines::Next() {
-    if (AtEnd()) return {};
-    ++lineNumber_;
-    const QChar* data = text_.constData();
-    qsizetype end = position_;
-    qsizetype dropped = 0; // CR and NUL are dropped wherever they stand
-    for (; end < text_.size() && data[end] != QLatin1Char('\n'); ++end)
-        if (data[end] == QLatin1Char('\r') || data[end].isNull()) ++dropped;
-    const qsizetype start = position_;
-    position_ = end + 1;
-    if (dropped == 0) return text_.mid(start, end - start);
-    if (dropped == 1 && data[end - 1] == QLatin1Char('\r')) // the usual CR LF
-        return text_.mid(start, end - 1 - start);
-    QString line;
-    line.reserve(end - start - dropped);
-    for (qsizetype i = start; i < end; ++i)
-        if (data[i] != QLatin1Char('\r') && !data[i].isNull()) line += data[i];
-    return line;
+// Drops every CR and NUL, in place: the text is copied only from the first one on.
+void DropCarriageReturnsAndNuls(QString& text) {
+    const auto dropped = [](QChar c) { return c == QLatin1Char('\r') || c.isNull(); };
+    const QChar* begin = text.constBegin();
+    const QChar* first = std::find_if(begin, text.constEnd(), dropped);
+    if (first == text.constEnd()) return;
+    QChar* data = text.data(); // detaches only now
+    qsizetype kept = first - begin;
+    for (qsizetype i = kept; i < text.size(); ++i)
+        if (!dropped(data[i])) data[kept++] = data[i];
+    text.truncate(kept);
+}
+
+} // namespace
+
+SourceCursor::SourceCursor(QString text) : text_(std::move(text)) {
+    DropCarriageReturnsAndNuls(text_);
+}
+
+void SourceCursor::MovePast(qsizetype end) {
+    const QStringView passed = QStringView(text_).sliced(position_, end - position_);
+    lineNumber_ += static_cast<int>(passed.count(QLatin1Char('\n')));
+    if (end < text_.size()) ++lineNumber_; // the line end itself
+    position_ = std::min(end + 1, text_.size());
 }
 
 } // namespace listing

@@ -9,7 +9,8 @@
 // byte, through the platform's own table.
 //
 // Lines: LF ends a line; CR and NUL are dropped wherever they stand, so LF
-// and CR LF line ends read alike and the last line needs no LF.
+// and CR LF line ends read alike and the last line needs no LF. (Where one
+// record ends is the reader's to say: a quoted field runs on across lines.)
 
 #include <QByteArray>
 #include <QString>
@@ -29,20 +30,25 @@ SourceText DecodeSource(const QByteArray& bytes);
 // Whether the bytes are valid UTF-8 throughout.
 bool IsValidUtf8(const QByteArray& bytes);
 
-class SourceLines {
+// The decoded text of a listing file with every CR and NUL dropped, so that
+// LF is the only line end left in it, and where its reading stands.
+class SourceCursor {
 public:
-    explicit SourceLines(QString text);
+    explicit SourceCursor(QString text);
 
+    const QString& Text() const { return text_; }
+    qsizetype Position() const { return position_; }
     bool AtEnd() const { return position_ >= text_.size(); }
-    // The next line without its line end; "" at the end of the text.
-    QString Next();
-    // The number of the line Next handed out last, counted from 1.
+    // The line the text from Position() on begins on, counted from 1.
     int LineNumber() const { return lineNumber_; }
+    // Moves past what ends at `end` (the index of a line end, or the text's
+    // end) and past that line end.
+    void MovePast(qsizetype end);
 
 private:
     QString text_;
     qsizetype position_ = 0;
-    int lineNumber_ = 0;
+    int lineNumber_ = 1;
 };
 
 } // namespace listing

@@ -436,7 +436,7 @@ QString frmCSVWizard::Delimiter() const {
 
 void frmCSVWizard::OpenSource(const QString& path) {
     const QChar delimiter = reader_->Delimiter();
-    openFile_ = std::make_unique<listing::SourceLines>(
+    openFile_ = std::make_unique<listing::SourceCursor>(
         listing::DecodeSource(listing::ReadListingFile(path)).text);
     reader_ = std::make_unique<listing::DelimitedReader>(DataGridView1->Cells(), path);
     reader_->SetDelimiter(delimiter);
@@ -455,9 +455,7 @@ void frmCSVWizard::ParseCSV(const QString& path) {
 
 QString frmCSVWizard::ReadLine() {
     if (!openFile_) return {};
-    QString line = openFile_->Next();
-    reader_->SetLineNumber(openFile_->LineNumber());
-    return line;
+    return reader_->ReadRecord(*openFile_);
 }
 
 void frmCSVWizard::DetectDelimiter(const QString& line) {

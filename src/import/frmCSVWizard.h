@@ -34,7 +34,7 @@ class ProgressBar;
 
 namespace listing {
 class DelimitedReader;
-class SourceLines;
+class SourceCursor;
 } // namespace listing
 
 class frmCSVWizard : public vb::Form {
@@ -166,7 +166,7 @@ private:
     void AddScratchNames(const QStringList& names);
 
     std::unique_ptr<listing::DelimitedReader> reader_;
-    std::unique_ptr<listing::SourceLines> openFile_;
+    std::unique_ptr<listing::SourceCursor> openFile_;
     std::optional<vb::VbError> sourceError_; // why the source was not read whole
     bool quoteFlag_ = false;
     bool loading_ = false;
