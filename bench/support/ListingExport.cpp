@@ -32,10 +32,11 @@ constexpr std::array<const char*, 5> Statuses = {"Sold", "Active", "Pending", "E
 constexpr std::array<const char*, 4> Styles = {"Ranch", "2 Story", "Split Level", "Cape Cod"};
 constexpr std::array<const char*, 4> Offices = {"Smith & Jones Realty", "Prairie Homes",
                                                 "Keller Brothers", "Front Door Realty, Inc."};
-constexpr std::array<const char*, 4> Remarks = {
+constexpr std::array<const char*, 5> Remarks = {
     "Charming ranch with 12\" wide crown molding, updated kitchen and a fenced yard.",
     "Sold \"as is\". Roof 2019, furnace 2021; seller to leave the 65\" TV.",
-    "Open floor plan, vaulted ceilings, 3-car garage, close to schools, parks and shopping.", ""};
+    "Open floor plan, vaulted ceilings, 3-car garage, close to schools, parks and shopping.",
+    "Motivated seller.\r\nShowings after 5 pm; call the office first.", ""};
 
 // A small generator of its own, so that every run writes the same file.
 struct Numbers {
@@ -98,7 +99,7 @@ std::array<QByteArray, ExportColumns> Listing(Numbers& numbers, int row) {
 }
 
 QByteArray Quoted(const QByteArray& field) {
-    if (!field.contains(',') && !field.contains('"')) return field;
+    if (!field.contains(',') && !field.contains('"') && !field.contains('\n')) return field;
     QByteArray doubled = field;
     doubled.replace("\"", "\"\"");
     return '"' + doubled + '"';

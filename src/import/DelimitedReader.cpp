@@ -32,19 +32,17 @@ struct SplitField {
 // field k in column k from 1, an empty field right after a field's
 // delimiter skipped (its column counted, nothing written), nothing after a
 // delimiter that ends the record. The text ends where the record may end at
-// the latest: the end of the file, or of one record.
+// the latest: the end of the file, or of one record. A record read from the
+// file still holds the one delimiter that may end it, which the splitter
+// then drops; a record cleaned already does not.
 class Splitter {
 public:
-    enum class Outcome {
-        Split,    // the record ends at End()
-        Unclosed, // a quoted field that began on an earlier line never closes: read
-                  // again with the text ending at UnclosedLineEnd()
-        RunsOn    // a quoted field runs on past the most a record may hold
-    };
+    using Outcome = SplitOutcome;
 
-    Splitter(QStringView text, QChar delimiter, int expectedFields, QString& scratch)
+    Splitter(QStringView text, QChar delimiter, int expectedFields, QString& scratch,
+             EndingDelimiter ending)
         : t_(text.utf16()), n_(text.size()), d_(delimiter.unicode()), expected_(expectedFields),
-          scratch_(scratch) {}
+          drop_(ending == EndingDelimiter::Dropped), scratch_(scratch) {}
 
     // Calls field(SplitField) for each field written and skipped(column) for
     // each empty field skipped. A value may stand in the scratch text: it is
@@ -53,21 +51,34 @@ public:
     Outcome Run(qsizetype start, Field&& field, Skipped&& skipped) {
         int column = 1;
         ended_ = 0;
+        filled_ = 0;
+        const auto counted = [&](const SplitField& split) {
+            if (!split.value.isEmpty()) filled_ = ended_ + 1;
+            field(split);
+        };
         for (qsizetype p = start;;) {
             if (p < n_ && t_[p] == Quote) {
-                const Outcome outcome = Quoted(start, p, column, field);
+                const Outcome outcome = Quoted(start, p, column, counted);
                 if (outcome != Outcome::Split) return outcome;
                 p = after_;
             } else {
-                p = Unquoted(p, column, field);
+                p = Unquoted(p, column, counted);
             }
             if (p >= n_ || t_[p] != d_) {
                 end_ = p;
                 return Outcome::Split;
             }
+            if (EndsRecord(p)) {
+                end_ = p + 1;
+                return Outcome::Split;
+            }
             ++ended_;
             ++p;
             if (p < n_ && t_[p] == d_) { // an empty field follows: its column is skipped
+                if (EndsRecord(p)) {
+                    end_ = p + 1;
+                    return Outcome::Split;
+                }
                 ++column;
                 skipped(column);
                 ++ended_;
@@ -83,6 +94,8 @@ public:
 
     // Where the record ends: the index of the line end after it, or the text's end.
     qsizetype End() const { return end_; }
+    // The fields up to the last one that holds text.
+    int FilledFields() const { return filled_; }
     // The delimiters that ended a field.
     int Ended() const { return ended_; }
     qsizetype UnclosedLineEnd() const { return unclosedLineEnd_; }
@@ -99,9 +112,13 @@ private:
     QStringView View(qsizetype from, qsizetype to) const {
         return QStringView(t_ + from, to - from);
     }
+    // Whether the delimiter at p is the one that ends the record, and goes.
+    bool EndsRecord(qsizetype p) const {
+        return drop_ && (p + 1 == n_ || t_[p + 1] == LineEnd);
+    }
 
     // An unquoted field from p to the next delimiter or line end.
-    template <class Field> qsizetype Unquoted(qsizetype p, int column, Field& field) {
+    template <class Field> qsizetype Unquoted(qsizetype p, int column, const Field& field) {
         qsizetype e = p;
         bool quotes = false;
         while (e < n_ && t_[e] != d_ && t_[e] != LineEnd) {
@@ -113,7 +130,7 @@ private:
         if (quotes) {
             if (value.endsWith(QChar(Quote))) {
                 value.chop(1); // a quote at its end goes
-            } else if (e < n_ && t_[e] == d_) {
+            } else if (e < n_ && t_[e] == d_ && !EndsRecord(e)) {
                 // Quotes inside a field that a delimiter follows are strays.
                 scratch_.clear();
                 for (const QChar c : value)
@@ -128,7 +145,7 @@ private:
 
     // A quoted field from the quote at p; after_ is where it ends.
     template <class Field>
-    Outcome Quoted(qsizetype recordStart, qsizetype p, int column, Field& field) {
+    Outcome Quoted(qsizetype recordStart, qsizetype p, int column, const Field& field) {
         const qsizetype fieldStart = p;
         qsizetype lineEnd = -1; // of the line the field begins on, once needed
         bool assembled = false; // whether the value is being put together in the scratch text
@@ -137,13 +154,15 @@ private:
             const qsizetype q = Find(Quote, from);
             if (lineEnd < 0 && (q < 0 || q > from)) lineEnd = LineEndFrom(fieldStart);
             if (q < 0) {
-                // No quote closes it: it ends at the end of its own line.
-                if (kept > lineEnd) {
+                // No quote closes it: it ends at the end of its own line, read
+                // as if the text ended there (as it does for the record alone).
+                if (lineEnd < n_) {
                     unclosedLineEnd_ = lineEnd;
                     return Outcome::Unclosed;
                 }
                 after_ = lineEnd;
-                Emit(column, assembled, kept, fieldStart, lineEnd, field);
+                const bool dropped = lineEnd > kept && t_[lineEnd - 1] == d_ && EndsRecord(lineEnd - 1);
+                Emit(column, assembled, kept, fieldStart, dropped ? lineEnd - 1 : lineEnd, field);
                 return Outcome::Split;
             }
             if (q > lineEnd && q - recordStart > LongestRecord) return Outcome::RunsOn;
@@ -178,7 +197,7 @@ private:
     // any) at `to`; after_ is already where the field ends.
     template <class Field>
     void Emit(int column, bool assembled, qsizetype kept, qsizetype fieldStart, qsizetype to,
-              Field& field) {
+              const Field& field) {
         if (!assembled) {
             field(SplitField{column, View(fieldStart + 1, to), fieldStart, after_});
             return;
@@ -207,9 +226,12 @@ private:
         }
         if (j >= n_) return Remember(fieldStart, j, false); // no line follows
         // The line ends first: the quote is text when closing the field here
-        // would leave the record short of the first record's fields.
-        qsizetype delimiters = View(q + 1, j).count(QChar(d_));
-        if (j > q + 1 && t_[j - 1] == d_) --delimiters; // one that ends the record goes
+        // would leave the record short of the first record's fields (empty
+        // fields at the end not counted in either).
+        qsizetype last = j;
+        while (last > q + 1 && t_[last - 1] == d_)
+            --last;
+        const qsizetype delimiters = View(q + 1, last).count(QChar(d_));
         return Remember(fieldStart, j, expected_ > 0 && ended_ + 1 + delimiters < expected_);
     }
 
@@ -224,10 +246,12 @@ private:
     qsizetype n_;
     char16_t d_;
     int expected_;
+    bool drop_;
     QString& scratch_;
     qsizetype end_ = 0;
     qsizetype after_ = 0;
     int ended_ = 0;
+    int filled_ = 0;
     qsizetype unclosedLineEnd_ = 0;
     qsizetype cachedField_ = -1;
     qsizetype cachedUntil_ = -1;
@@ -276,13 +300,15 @@ void DelimitedReader::DetectFromFirstRecord(QStringView text) {
     const qsizetype firstLineEnd = text.indexOf(QChar(LineEnd));
     DetectDelimiter(text.first(firstLineEnd < 0 ? text.size() : firstLineEnd));
     for (int again = 0; again < 3 && !text.isEmpty(); ++again) {
-        const QChar detected = CommonestDelimiter(text.first(RecordEnd(text, 0)));
+        const QChar detected =
+            CommonestDelimiter(text.first(RecordEnd(text, 0, EndingDelimiter::Dropped)));
         if (detected == delimiter_) break;
         delimiter_ = detected;
     }
 }
 
-qsizetype DelimitedReader::RecordEnd(QStringView text, qsizetype start) const {
+qsizetype DelimitedReader::RecordEnd(QStringView text, qsizetype start,
+                                     EndingDelimiter ending) const {
     const qsizetype lineEnd = [&] {
         const qsizetype found = text.indexOf(QChar(LineEnd), start);
         return found < 0 ? text.size() : found;
@@ -291,36 +317,48 @@ qsizetype DelimitedReader::RecordEnd(QStringView text, qsizetype start) const {
     if (!text.sliced(start, lineEnd - start).contains(QChar(Quote))) return lineEnd;
     const auto noField = [](const SplitField&) {};
     const auto noSkip = [](int) {};
-    Splitter splitter(text, delimiter_, expectedFields_, scratch_);
-    const Splitter::Outcome outcome = splitter.Run(start, noField, noSkip);
-    if (outcome == Splitter::Outcome::Unclosed) {
+    Splitter splitter(text, delimiter_, expectedFields_, scratch_, ending);
+    switch (splitter.Run(start, noField, noSkip)) {
+    case SplitOutcome::Split:
+        return splitter.End();
+    case SplitOutcome::Unclosed: {
         // Read again as if the file ended with the unclosed field's line.
         Splitter again(text.first(splitter.UnclosedLineEnd()), delimiter_, expectedFields_,
-                       scratch_);
+                       scratch_, ending);
         again.Run(start, noField, noSkip);
         return again.End();
     }
-    if (outcome == Splitter::Outcome::RunsOn)
-        vb::Raise(vb::ErrNo::Overflow,
-                  QStringLiteral("Line %1 of '%2' begins a record of more than 32,767 characters: "
-                                 "a quoted field in it runs on over the lines after it. A record "
-                                 "may hold at most 32,767 characters; a quote that does not belong "
-                                 "there may start the field.")
-                      .arg(recordLine_)
-                      .arg(fileName_));
-    return splitter.End();
+    case SplitOutcome::RunsOn:
+        break;
+    }
+    RefuseRunningOn();
+}
+
+void DelimitedReader::RefuseRunningOn() const {
+    vb::Raise(vb::ErrNo::Overflow,
+              QStringLiteral("Line %1 of '%2' begins a record of more than 32,767 characters: a "
+                             "quoted field in it runs on over the lines after it. A record may "
+                             "hold at most 32,767 characters; a quote that does not belong there "
+                             "may start the field.")
+                  .arg(recordLine_)
+                  .arg(fileName_));
 }
 
 QString DelimitedReader::ReadRecord(SourceCursor& source) {
     if (source.AtEnd()) return {};
     recordLine_ = source.LineNumber();
     const qsizetype start = source.Position();
-    const qsizetype end = RecordEnd(source.Text(), start);
+    const qsizetype end = RecordEnd(source.Text(), start, EndingDelimiter::Dropped);
     source.MovePast(end);
     return source.Text().mid(start, end - start);
 }
 
 void DelimitedReader::CheckLimits(QStringView record) const {
+    const bool tooLong = record.size() > LongestRecord;
+    // A record of fewer characters cannot hold more pieces.
+    const qsizetype pieces =
+        !tooLong && record.size() >= MostPieces ? record.count(delimiter_) + 1 : 0;
+    if (!tooLong && pieces <= MostPieces) return;
     const qsizetype lines = record.count(QChar(LineEnd)) + 1;
     const QString where =
         lines == 1 ? QStringLiteral("Line %1 of '%2' holds").arg(recordLine_).arg(fileName_)
@@ -328,16 +366,13 @@ void DelimitedReader::CheckLimits(QStringView record) const {
                                     "and holds")
                          .arg(recordLine_)
                          .arg(fileName_, GroupedNumber(lines));
-    if (record.size() > LongestRecord)
+    if (tooLong)
         vb::Raise(vb::ErrNo::Overflow,
                   QStringLiteral("%1 %2 characters; a record may hold at most 32,767.")
                       .arg(where, GroupedNumber(record.size())));
-    const qsizetype pieces = record.count(delimiter_) + 1;
-    if (pieces > MostPieces)
-        vb::Raise(vb::ErrNo::SubscriptOutOfRange,
-                  QStringLiteral("%1 %2 fields between its delimiters; a record may hold at most "
-                                 "255.")
-                      .arg(where, GroupedNumber(pieces)));
+    vb::Raise(vb::ErrNo::SubscriptOutOfRange,
+              QStringLiteral("%1 %2 fields between its delimiters; a record may hold at most 255.")
+                  .arg(where, GroupedNumber(pieces)));
 }
 
 QString DelimitedReader::CleanLine(const QString& record) const {
@@ -347,7 +382,8 @@ QString DelimitedReader::CleanLine(const QString& record) const {
     // Each unquoted field whose stray quotes go is written without them.
     QString cleaned;
     qsizetype copied = 0; // the part of `whole` before this is in `cleaned`
-    Splitter splitter(whole, delimiter_, expectedFields_, scratch_);
+    Splitter splitter(whole, delimiter_, expectedFields_, scratch_,
+                      EndingDelimiter::DroppedAlready);
     splitter.Run(
         0,
         [&](const SplitField& field) {
@@ -366,79 +402,141 @@ QString DelimitedReader::CleanLine(const QString& record) const {
 int DelimitedReader::CountFields(QStringView record, bool& hasQuote) const {
     hasQuote = record.contains(QChar(Quote));
     const QStringView whole = WithoutEndingDelimiter(record, delimiter_);
-    Splitter splitter(whole.first(RecordEnd(whole, 0)), delimiter_, expectedFields_, scratch_);
+    Splitter splitter(whole.first(RecordEnd(whole, 0, EndingDelimiter::DroppedAlready)),
+                      delimiter_, expectedFields_, scratch_, EndingDelimiter::DroppedAlready);
     splitter.Run(0, [](const SplitField&) {}, [](int) {});
     return splitter.Ended();
 }
 
 void DelimitedReader::ParseLineToGrid(QStringView record, bool header) {
     if (record.isEmpty()) return;
-    WriteRecord(record.first(RecordEnd(record, 0)), header);
+    qsizetype end = RecordEnd(record, 0, EndingDelimiter::DroppedAlready);
+    if (header)
+        WriteHeader(record.first(end));
+    else
+        WriteData(record.first(end), 0, end, EndingDelimiter::DroppedAlready);
 }
 
-void DelimitedReader::WriteRecord(QStringView record, bool header) {
+void DelimitedReader::WriteHeader(QStringView record) {
     if (record.isEmpty()) return;
-    if (header) {
-        grid_.ClearCells();
-    } else {
-        grid_.AddRow();
-        grid_.SetRowData(grid_.Rows() - 1, recordLine_);
-    }
+    grid_.ClearCells();
     const auto widen = [&](int column) {
         if (column >= grid_.Cols()) grid_.SetCols(column + 1);
     };
-    Splitter splitter(record, delimiter_, expectedFields_, scratch_);
+    Splitter splitter(record, delimiter_, expectedFields_, scratch_,
+                      EndingDelimiter::DroppedAlready);
     splitter.Run(
         0,
         [&](const SplitField& field) {
             widen(field.column);
-            if (header)
-                grid_.SetText(0, field.column, field.value);
-            else
-                grid_.AppendToLastRow(field.column, field.value);
+            grid_.SetText(0, field.column, field.value);
         },
-        [&](int column) {
-            if (header) widen(column);
-        });
-    if (header) expectedFields_ = splitter.Ended() + 1;
+        widen);
+    expectedFields_ = splitter.FilledFields();
+}
+
+SplitOutcome DelimitedReader::WriteData(QStringView text, qsizetype start, qsizetype& end,
+                                       EndingDelimiter ending) {
+    const int colsBefore = grid_.Cols();
+    grid_.AddRow();
+    grid_.SetRowData(grid_.Rows() - 1, recordLine_);
+    Splitter splitter(text, delimiter_, expectedFields_, scratch_, ending);
+    const SplitOutcome outcome = splitter.Run(
+        start,
+        [&](const SplitField& field) {
+            if (field.column >= grid_.Cols()) grid_.SetCols(field.column + 1);
+            grid_.AppendToLastRow(field.column, field.value);
+        },
+        [](int) {});
+    if (outcome != SplitOutcome::Split) {
+        DropLastRow(colsBefore);
+        if (outcome == SplitOutcome::Unclosed) end = splitter.UnclosedLineEnd();
+        return outcome;
+    }
+    end = splitter.End();
+    lastFilledFields_ = splitter.FilledFields();
+    return outcome;
+}
+
+void DelimitedReader::DropLastRow(int colsBefore) {
+    grid_.SetRows(grid_.Rows() - 1);
+    grid_.SetCols(colsBefore);
+}
+
+void DelimitedReader::ReadIntoGrid(SourceCursor& source) {
+    recordLine_ = source.LineNumber();
+    const QStringView text = source.Text();
+    const qsizetype start = source.Position();
+    // An empty line, or one that only the delimiter ending a record holds, adds no row.
+    const auto lineEndAt = [&](qsizetype at) {
+        return at == text.size() || text[at] == QChar(LineEnd);
+    };
+    if (lineEndAt(start)) {
+        source.MovePast(start);
+        return;
+    }
+    if (text[start] == delimiter_ && lineEndAt(start + 1)) {
+        source.MovePast(start + 1);
+        return;
+    }
+    const int colsBefore = grid_.Cols();
+    qsizetype end = 0;
+    switch (WriteData(text, start, end, EndingDelimiter::Dropped)) {
+    case SplitOutcome::Split:
+        break;
+    case SplitOutcome::Unclosed:
+        // Read again as if the file ended with the unclosed field's line.
+        WriteData(text.first(end), start, end, EndingDelimiter::Dropped);
+        break;
+    case SplitOutcome::RunsOn:
+        RefuseRunningOn();
+    }
+    try {
+        CheckLimits(text.sliced(start, end - start));
+    } catch (const vb::VbError&) {
+        DropLastRow(colsBefore); // the rows before a refused record stay, not it
+        throw;
+    }
+    source.MovePast(end);
 }
 
 void DelimitedReader::Read(SourceCursor& source, bool headerRow, const ReadProgress& progress) {
     const QString& text = source.Text();
     DetectFromFirstRecord(text);
-    int records = 0;
-    const auto next = [&] {
-        if (progress && ++records % RecordsBetweenProgress == 0)
-            progress(source.Position(), text.size(), grid_.Rows() - 1);
-        recordLine_ = source.LineNumber();
-        const qsizetype start = source.Position();
-        const qsizetype end = source.AtEnd() ? start : RecordEnd(text, start);
-        source.MovePast(end);
-        const QStringView record = QStringView(text).sliced(start, end - start);
-        CheckLimits(record);
-        return record;
-    };
-
-    QStringView record = next();
     if (headerRow) {
-        WriteRecord(WithoutEndingDelimiter(record, delimiter_), true);
-        record = next();
+        WriteHeader(WithoutEndingDelimiter(CheckedRecord(source), delimiter_));
     } else {
+        // The first record is data, and its fields give the columns their names.
+        const SourceCursor atFirst = source;
         bool hasQuote = false;
-        const int fields = CountFields(record, hasQuote) + 1;
-        expectedFields_ = fields;
+        const int fields = CountFields(CheckedRecord(source), hasQuote) + 1;
         for (int column = 1; column <= fields; ++column) {
             grid_.AddCol();
             grid_.SetText(0, grid_.Cols() - 1, GeneratedName(column));
         }
+        source = atFirst;
+        lastFilledFields_ = 0;
+        if (!source.AtEnd()) ReadIntoGrid(source);
+        expectedFields_ = lastFilledFields_;
     }
     // Every record read is written, the last one too; empty lines add no row.
-    for (;;) {
-        WriteRecord(WithoutEndingDelimiter(record, delimiter_), false);
-        if (source.AtEnd()) break;
-        record = next();
+    for (int records = 1; !source.AtEnd(); ++records) {
+        if (progress && records % RecordsBetweenProgress == 0)
+            progress(source.Position(), text.size(), grid_.Rows() - 1);
+        ReadIntoGrid(source);
     }
     if (progress) progress(text.size(), text.size(), grid_.Rows() - 1);
+}
+
+QStringView DelimitedReader::CheckedRecord(SourceCursor& source) {
+    recordLine_ = source.LineNumber();
+    const qsizetype start = source.Position();
+    const qsizetype end =
+        source.AtEnd() ? start : RecordEnd(source.Text(), start, EndingDelimiter::Dropped);
+    source.MovePast(end);
+    const QStringView record = QStringView(source.Text()).sliced(start, end - start);
+    CheckLimits(record);
+    return record;
 }
 
 } // namespace listing

@@ -35,6 +35,18 @@ namespace listing {
 
 class SourceCursor;
 
+// Whether a record still holds the one delimiter that may end it (as read
+// from the file) or not (cleaned already).
+enum class EndingDelimiter { Dropped, DroppedAlready };
+
+// How the splitting of a record ended.
+enum class SplitOutcome {
+    Split,    // the record was split
+    Unclosed, // a quoted field that began on an earlier line never closes: the
+              // record is read again with the text ending at that field's line
+    RunsOn    // a quoted field runs on past the most a record may hold
+};
+
 class DelimitedReader {
 public:
     // `fileName` names the file in refusals.
@@ -71,8 +83,9 @@ public:
     // a new last row; an empty record writes nothing.
     void ParseLineToGrid(QStringView record, bool header);
 
-    // How many fields the first record holds: a quote followed by text at
-    // the end of a line that leaves a record shorter than this is text.
+    // How many fields the first record holds up to its last one that holds
+    // text: a quote followed by text at the end of a line that leaves a
+    // record shorter than this is text.
     void SetExpectedFields(int fields) { expectedFields_ = fields; }
 
     // "Field  1": the word, and the number with its sign position.
@@ -82,16 +95,32 @@ private:
     // The delimiter from the first line, or from the first record when a
     // quoted field runs on past that line.
     void DetectFromFirstRecord(QStringView text);
-    // The record in the text (its end), refusing one that runs on too long.
-    qsizetype RecordEnd(QStringView text, qsizetype start) const;
+    // Where the record that begins at `start` of the text ends (the index of
+    // its line end, or the text's end); refuses one that runs on too long.
+    qsizetype RecordEnd(QStringView text, qsizetype start, EndingDelimiter ending) const;
+    [[noreturn]] void RefuseRunningOn() const;
+    // Refuses a record longer or of more pieces than a record may be.
     void CheckLimits(QStringView record) const;
-    // Writes a record whose one ending delimiter is dropped already.
-    void WriteRecord(QStringView record, bool header);
+    // The next record of the source, checked against the limits.
+    QStringView CheckedRecord(SourceCursor& source);
+
+    // Writes the header's fields into row 0, cleared first.
+    void WriteHeader(QStringView record);
+    // Splits the record at `start` of the text into a new last row, and sets
+    // `end` where it ends; a record that is not split leaves no row (and for
+    // an unclosed field `end` is where to read it again up to).
+    SplitOutcome WriteData(QStringView text, qsizetype start, qsizetype& end,
+                           EndingDelimiter ending);
+    // Takes back the last row written, and the columns it added.
+    void DropLastRow(int colsBefore);
+    // Reads the next record of the source into a new row: one walk over it.
+    void ReadIntoGrid(SourceCursor& source);
 
     vb::TextGrid& grid_;
     QString fileName_;
     QChar delimiter_ = QLatin1Char(';');
     int expectedFields_ = 0;
+    int lastFilledFields_ = 0; // of the record written last
     int recordLine_ = 0;
     mutable QString scratch_; // reused for fields whose doubled quotes are made single
 };

@@ -293,12 +293,12 @@ void frmCSVWizard::LoadDB() {
 
     auto log = std::make_shared<listing::LoadLog>();
     ListBox1->AddLines(log);
+    // The first row lets the window repaint at once, then every so often.
     QElapsedTimer sincePump;
-    sincePump.start();
     const auto onRow = [&](int row) {
         pbLoadStatus->setValue(row);
-        if (sincePump.elapsed() < PumpMilliseconds) return;
-        sincePump.restart();
+        if (sincePump.isValid() && sincePump.elapsed() < PumpMilliseconds) return;
+        sincePump.start();
         ListBox1->Refresh();
         // The progress window lets the windows repaint itself, holding their input.
         if (progressWindow)
