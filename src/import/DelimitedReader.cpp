@@ -7,6 +7,7 @@
 #include "platform/VbError.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace listing {
 
@@ -17,12 +18,66 @@ constexpr qsizetype MostPieces = 255;
 constexpr char16_t Quote = u'"';
 constexpr char16_t LineEnd = u'\n';
 
+// The reader walks UTF-16 text, or the bytes of a file that is plain ASCII
+// (most exports), which spares decoding the whole file.
+template <class C> struct Chars;
+template <> struct Chars<char16_t> {
+    using View = QStringView;
+    using Scratch = QString;
+    static void Append(QString& to, QStringView text) { to.append(text); }
+    static QStringView ViewOf(const QString& text) { return text; }
+};
+template <> struct Chars<char> {
+    using View = QLatin1StringView;
+    using Scratch = QByteArray;
+    static void Append(QByteArray& to, QLatin1StringView text) {
+        to.append(text.data(), text.size());
+    }
+    static QLatin1StringView ViewOf(const QByteArray& text) {
+        return QLatin1StringView(text.constData(), text.size());
+    }
+};
+template <class C> using ViewOf = typename Chars<C>::View;
+template <class C> using ScratchOf = typename Chars<C>::Scratch;
+
+// The characters of a text, with the searches the reader makes in them.
+template <class C> struct Text {
+    const C* data = nullptr;
+    qsizetype size = 0;
+
+    Text First(qsizetype count) const { return {data, count}; }
+    ViewOf<C> View(qsizetype from, qsizetype to) const { return {data + from, to - from}; }
+    // The first c in [from, to), or -1.
+    qsizetype Find(C c, qsizetype from, qsizetype to) const {
+        if constexpr (sizeof(C) == 1) {
+            const void* found = std::memchr(data + from, c, static_cast<size_t>(to - from));
+            return found ? static_cast<const C*>(found) - data : -1;
+        } else {
+            const qsizetype found = QStringView(data + from, to - from).indexOf(QChar(c));
+            return found < 0 ? -1 : from + found;
+        }
+    }
+    qsizetype Find(C c, qsizetype from) const { return Find(c, from, size); }
+    // Where the line that holds `from` ends: its LF, or the text's end.
+    qsizetype LineEndFrom(qsizetype from) const {
+        const qsizetype found = Find(C(LineEnd), from);
+        return found < 0 ? size : found;
+    }
+    qsizetype Count(C c, qsizetype from, qsizetype to) const {
+        return std::count(data + from, data + to, c);
+    }
+};
+
+Text<char16_t> TextOf(QStringView text) {
+    return {text.utf16(), text.size()};
+}
+
 // One field of a record as split: its column, its value, and where it
 // stands in the text (from its first character to the delimiter or line end
 // after it).
-struct SplitField {
+template <class C> struct SplitField {
     int column;
-    QStringView value;
+    ViewOf<C> value;
     qsizetype from;
     qsizetype to;
     bool strayQuotesRemoved = false;
@@ -35,29 +90,30 @@ struct SplitField {
 // the latest: the end of the file, or of one record. A record read from the
 // file still holds the one delimiter that may end it, which the splitter
 // then drops; a record cleaned already does not.
-class Splitter {
+template <class C> class Splitter {
 public:
     using Outcome = SplitOutcome;
+    using Field = SplitField<C>;
 
-    Splitter(QStringView text, QChar delimiter, int expectedFields, QString& scratch,
+    Splitter(Text<C> text, C delimiter, int expectedFields, ScratchOf<C>& scratch,
              EndingDelimiter ending)
-        : t_(text.utf16()), n_(text.size()), d_(delimiter.unicode()), expected_(expectedFields),
+        : t_(text.data), text_(text), n_(text.size), d_(delimiter), expected_(expectedFields),
           drop_(ending == EndingDelimiter::Dropped), scratch_(scratch) {}
 
-    // Calls field(SplitField) for each field written and skipped(column) for
-    // each empty field skipped. A value may stand in the scratch text: it is
-    // good until the next field.
-    template <class Field, class Skipped>
-    Outcome Run(qsizetype start, Field&& field, Skipped&& skipped) {
+    // Calls field(const SplitField&) for each field written and
+    // skipped(column) for each empty field skipped. A value may stand in the
+    // scratch text: it is good until the next field.
+    template <class OnField, class OnSkipped>
+    Outcome Run(qsizetype start, OnField&& field, OnSkipped&& skipped) {
         int column = 1;
         ended_ = 0;
         filled_ = 0;
-        const auto counted = [&](const SplitField& split) {
+        const auto counted = [&](const Field& split) {
             if (!split.value.isEmpty()) filled_ = ended_ + 1;
             field(split);
         };
         for (qsizetype p = start;;) {
-            if (p < n_ && t_[p] == Quote) {
+            if (p < n_ && t_[p] == C(Quote)) {
                 const Outcome outcome = Quoted(start, p, column, counted);
                 if (outcome != Outcome::Split) return outcome;
                 p = after_;
@@ -85,7 +141,7 @@ public:
                 ++p;
             }
             ++column;
-            if (p >= n_ || t_[p] == LineEnd) { // nothing after the last delimiter
+            if (p >= n_ || t_[p] == C(LineEnd)) { // nothing after the last delimiter
                 end_ = p;
                 return Outcome::Split;
             }
@@ -94,65 +150,54 @@ public:
 
     // Where the record ends: the index of the line end after it, or the text's end.
     qsizetype End() const { return end_; }
-    // The fields up to the last one that holds text.
-    int FilledFields() const { return filled_; }
     // The delimiters that ended a field.
     int Ended() const { return ended_; }
+    // The fields up to the last one that holds text.
+    int FilledFields() const { return filled_; }
     qsizetype UnclosedLineEnd() const { return unclosedLineEnd_; }
 
 private:
-    qsizetype Find(char16_t c, qsizetype from) const {
-        const char16_t* found = std::find(t_ + from, t_ + n_, c);
-        return found == t_ + n_ ? -1 : found - t_;
-    }
-    qsizetype LineEndFrom(qsizetype from) const {
-        const qsizetype found = Find(LineEnd, from);
-        return found < 0 ? n_ : found;
-    }
-    QStringView View(qsizetype from, qsizetype to) const {
-        return QStringView(t_ + from, to - from);
-    }
     // Whether the delimiter at p is the one that ends the record, and goes.
     bool EndsRecord(qsizetype p) const {
-        return drop_ && (p + 1 == n_ || t_[p + 1] == LineEnd);
+        return drop_ && (p + 1 == n_ || t_[p + 1] == C(LineEnd));
     }
 
     // An unquoted field from p to the next delimiter or line end.
-    template <class Field> qsizetype Unquoted(qsizetype p, int column, const Field& field) {
+    template <class OnField> qsizetype Unquoted(qsizetype p, int column, const OnField& field) {
         qsizetype e = p;
         bool quotes = false;
-        while (e < n_ && t_[e] != d_ && t_[e] != LineEnd) {
-            quotes |= t_[e] == Quote;
+        while (e < n_ && t_[e] != d_ && t_[e] != C(LineEnd)) {
+            quotes |= t_[e] == C(Quote);
             ++e;
         }
-        QStringView value = View(p, e);
+        ViewOf<C> value = text_.View(p, e);
         bool removed = false;
         if (quotes) {
-            if (value.endsWith(QChar(Quote))) {
+            if (t_[e - 1] == C(Quote)) {
                 value.chop(1); // a quote at its end goes
             } else if (e < n_ && t_[e] == d_ && !EndsRecord(e)) {
                 // Quotes inside a field that a delimiter follows are strays.
                 scratch_.clear();
-                for (const QChar c : value)
-                    if (c != QChar(Quote)) scratch_ += c;
-                value = scratch_;
+                for (qsizetype i = p; i < e; ++i)
+                    if (t_[i] != C(Quote)) scratch_ += t_[i];
+                value = Chars<C>::ViewOf(scratch_);
                 removed = true;
             }
         }
-        field(SplitField{column, value, p, e, removed});
+        field(Field{column, value, p, e, removed});
         return e;
     }
 
     // A quoted field from the quote at p; after_ is where it ends.
-    template <class Field>
-    Outcome Quoted(qsizetype recordStart, qsizetype p, int column, const Field& field) {
+    template <class OnField>
+    Outcome Quoted(qsizetype recordStart, qsizetype p, int column, const OnField& field) {
         const qsizetype fieldStart = p;
         qsizetype lineEnd = -1; // of the line the field begins on, once needed
         bool assembled = false; // whether the value is being put together in the scratch text
         qsizetype kept = p + 1; // the text from here on is not in the scratch text yet
         for (qsizetype from = p + 1;;) {
-            const qsizetype q = Find(Quote, from);
-            if (lineEnd < 0 && (q < 0 || q > from)) lineEnd = LineEndFrom(fieldStart);
+            const qsizetype q = text_.Find(C(Quote), from);
+            if (lineEnd < 0 && (q < 0 || q > from)) lineEnd = text_.LineEndFrom(fieldStart);
             if (q < 0) {
                 // No quote closes it: it ends at the end of its own line, read
                 // as if the text ended there (as it does for the record alone).
@@ -161,19 +206,20 @@ private:
                     return Outcome::Unclosed;
                 }
                 after_ = lineEnd;
-                const bool dropped = lineEnd > kept && t_[lineEnd - 1] == d_ && EndsRecord(lineEnd - 1);
+                const bool dropped =
+                    lineEnd > kept && t_[lineEnd - 1] == d_ && EndsRecord(lineEnd - 1);
                 Emit(column, assembled, kept, fieldStart, dropped ? lineEnd - 1 : lineEnd, field);
                 return Outcome::Split;
             }
             if (q > lineEnd && q - recordStart > LongestRecord) return Outcome::RunsOn;
-            if (q + 1 < n_ && t_[q + 1] == Quote) { // "" stands for one quote
+            if (q + 1 < n_ && t_[q + 1] == C(Quote)) { // "" stands for one quote
                 if (!assembled) scratch_.clear();
-                scratch_.append(View(kept, q + 1));
+                Chars<C>::Append(scratch_, text_.View(kept, q + 1));
                 assembled = true;
                 kept = from = q + 2;
                 continue;
             }
-            if (q + 1 == n_ || t_[q + 1] == d_ || t_[q + 1] == LineEnd) { // the closing quote
+            if (q + 1 == n_ || t_[q + 1] == d_ || t_[q + 1] == C(LineEnd)) { // the closing quote
                 after_ = q + 1;
                 Emit(column, assembled, kept, fieldStart, q, field);
                 return Outcome::Split;
@@ -185,25 +231,25 @@ private:
             // The quote closes the quotes, and the field goes on to the next
             // delimiter as the file writes it.
             qsizetype e = q + 1;
-            while (e < n_ && t_[e] != d_ && t_[e] != LineEnd)
+            while (e < n_ && t_[e] != d_ && t_[e] != C(LineEnd))
                 ++e;
             after_ = e;
-            field(SplitField{column, View(fieldStart, e), fieldStart, e});
+            field(Field{column, text_.View(fieldStart, e), fieldStart, e});
             return Outcome::Split;
         }
     }
 
     // The value of a quoted field that ends at `to`, its closing quote (if
     // any) at `to`; after_ is already where the field ends.
-    template <class Field>
+    template <class OnField>
     void Emit(int column, bool assembled, qsizetype kept, qsizetype fieldStart, qsizetype to,
-              const Field& field) {
+              const OnField& field) {
         if (!assembled) {
-            field(SplitField{column, View(fieldStart + 1, to), fieldStart, after_});
+            field(Field{column, text_.View(fieldStart + 1, to), fieldStart, after_});
             return;
         }
-        scratch_.append(View(kept, to));
-        field(SplitField{column, QStringView(scratch_), fieldStart, after_});
+        Chars<C>::Append(scratch_, text_.View(kept, to));
+        field(Field{column, Chars<C>::ViewOf(scratch_), fieldStart, after_});
     }
 
     // Whether the quote at q, inside the quoted field that begins at
@@ -212,15 +258,15 @@ private:
         // A later quote of the same field on the same line gets the same answer.
         if (cachedField_ == fieldStart && q < cachedUntil_) return cachedText_;
         qsizetype j = q + 1;
-        for (; j < n_ && t_[j] != LineEnd; ++j) {
-            if (t_[j] == Quote) {
-                if (j + 1 < n_ && t_[j + 1] == Quote) {
+        for (; j < n_ && t_[j] != C(LineEnd); ++j) {
+            if (t_[j] == C(Quote)) {
+                if (j + 1 < n_ && t_[j + 1] == C(Quote)) {
                     ++j;
                     continue;
                 }
-                if (j + 1 == n_ || t_[j + 1] == d_ || t_[j + 1] == LineEnd)
+                if (j + 1 == n_ || t_[j + 1] == d_ || t_[j + 1] == C(LineEnd))
                     return Remember(fieldStart, j, true); // the field's closing quote follows
-            } else if (t_[j] == d_ && j + 1 < n_ && t_[j + 1] == Quote) {
+            } else if (t_[j] == d_ && j + 1 < n_ && t_[j + 1] == C(Quote)) {
                 return Remember(fieldStart, j, false); // another quoted field begins first
             }
         }
@@ -231,7 +277,7 @@ private:
         qsizetype last = j;
         while (last > q + 1 && t_[last - 1] == d_)
             --last;
-        const qsizetype delimiters = View(q + 1, last).count(QChar(d_));
+        const qsizetype delimiters = text_.Count(d_, q + 1, last);
         return Remember(fieldStart, j, expected_ > 0 && ended_ + 1 + delimiters < expected_);
     }
 
@@ -242,12 +288,13 @@ private:
         return text;
     }
 
-    const char16_t* t_;
+    const C* t_;
+    Text<C> text_;
     qsizetype n_;
-    char16_t d_;
+    C d_;
     int expected_;
     bool drop_;
-    QString& scratch_;
+    ScratchOf<C>& scratch_;
     qsizetype end_ = 0;
     qsizetype after_ = 0;
     int ended_ = 0;
@@ -261,17 +308,16 @@ private:
 // Of comma, tilde, vertical bar, tab and semicolon the one the text holds
 // most of; on a tie the later one in that order, so a text with none of them
 // gets the semicolon.
-QChar CommonestDelimiter(QStringView text) {
-    const QChar candidates[] = {QLatin1Char(','), QLatin1Char('~'), QLatin1Char('|'),
-                                QLatin1Char('\t'), QLatin1Char(';')};
+template <class C> QChar CommonestDelimiter(Text<C> text) {
+    const C candidates[] = {C(','), C('~'), C('|'), C('\t'), C(';')};
     qsizetype counts[5] = {};
-    for (const QChar c : text)
-        for (int i = 0; i < 5; ++i)
-            if (c == candidates[i]) ++counts[i];
+    for (qsizetype i = 0; i < text.size; ++i)
+        for (int k = 0; k < 5; ++k)
+            if (text.data[i] == candidates[k]) ++counts[k];
     const qsizetype most = *std::max_element(std::begin(counts), std::end(counts));
     QChar delimiter;
-    for (int i = 0; i < 5; ++i)
-        if (counts[i] == most) delimiter = candidates[i];
+    for (int k = 0; k < 5; ++k)
+        if (counts[k] == most) delimiter = QChar(char16_t(candidates[k]));
     return delimiter;
 }
 
@@ -282,6 +328,256 @@ QStringView WithoutEndingDelimiter(QStringView record, QChar delimiter) {
 
 } // namespace
 
+// A walk of the reader over one text, UTF-16 or ASCII bytes: where it
+// stands, and the records it reads and writes into the grid.
+template <class C> class DelimitedReader::Walk {
+public:
+    Walk(DelimitedReader& reader, Text<C> text, qsizetype position = 0, int line = 1)
+        : r_(reader), text_(text), position_(position), line_(line) {}
+
+    qsizetype Position() const { return position_; }
+    int Line() const { return line_; }
+    bool AtEnd() const { return position_ >= text_.size; }
+
+    C Delimiter() const { return C(r_.delimiter_.unicode()); }
+    ScratchOf<C>& Scratch() {
+        if constexpr (sizeof(C) == 1)
+            return r_.byteScratch_;
+        else
+            return r_.scratch_;
+    }
+
+    // Moves past what ends at `end` (the index of a line end, or the text's
+    // end) and past that line end.
+    void MovePast(qsizetype end) {
+        line_ += static_cast<int>(text_.Count(C(LineEnd), position_, end));
+        if (end < text_.size) ++line_;
+        position_ = std::min(end + 1, text_.size);
+    }
+
+    // The first line tells the delimiter; when a quoted field runs on past
+    // it, the whole first record, read with that delimiter, tells it again.
+    void DetectDelimiter() {
+        r_.delimiter_ = CommonestDelimiter(text_.First(text_.LineEndFrom(0)));
+        for (int again = 0; again < 3 && text_.size > 0; ++again) {
+            const QChar detected =
+                CommonestDelimiter(text_.First(RecordEnd(0, EndingDelimiter::Dropped)));
+            if (detected == r_.delimiter_) break;
+            r_.delimiter_ = detected;
+        }
+    }
+
+    // Where the record that begins at `start` ends (the index of its line
+    // end, or the text's end); refuses one that runs on too long.
+    qsizetype RecordEnd(qsizetype start, EndingDelimiter ending) {
+        const qsizetype lineEnd = text_.LineEndFrom(start);
+        // Only a quoted field runs on past its line.
+        if (text_.Find(C(Quote), start, lineEnd) < 0) return lineEnd;
+        const auto noField = [](const SplitField<C>&) {};
+        const auto noSkip = [](int) {};
+        Splitter<C> splitter(text_, Delimiter(), r_.expectedFields_, Scratch(), ending);
+        switch (splitter.Run(start, noField, noSkip)) {
+        case SplitOutcome::Split:
+            return splitter.End();
+        case SplitOutcome::Unclosed: {
+            // Read again as if the file ended with the unclosed field's line.
+            Splitter<C> again(text_.First(splitter.UnclosedLineEnd()), Delimiter(),
+                              r_.expectedFields_, Scratch(), ending);
+            again.Run(start, noField, noSkip);
+            return again.End();
+        }
+        case SplitOutcome::RunsOn:
+            break;
+        }
+        RefuseRunningOn();
+    }
+
+    [[noreturn]] void RefuseRunningOn() const {
+        vb::Raise(vb::ErrNo::Overflow,
+                  QStringLiteral("Line %1 of '%2' begins a record of more than 32,767 characters: "
+                                 "a quoted field in it runs on over the lines after it. A record "
+                                 "may hold at most 32,767 characters; a quote that does not belong "
+                                 "there may start the field.")
+                      .arg(r_.recordLine_)
+                      .arg(r_.fileName_));
+    }
+
+    // Refuses a record longer or of more pieces than a record may be.
+    void CheckLimits(qsizetype start, qsizetype end) const {
+        const qsizetype length = end - start;
+        const bool tooLong = length > LongestRecord;
+        // A record of fewer characters cannot hold more pieces.
+        const qsizetype pieces =
+            !tooLong && length >= MostPieces ? text_.Count(Delimiter(), start, end) + 1 : 0;
+        if (!tooLong && pieces <= MostPieces) return;
+        const qsizetype lines = text_.Count(C(LineEnd), start, end) + 1;
+        const QString where =
+            lines == 1
+                ? QStringLiteral("Line %1 of '%2' holds").arg(r_.recordLine_).arg(r_.fileName_)
+                : QStringLiteral("The record that begins on line %1 of '%2' runs over %3 lines "
+                                 "and holds")
+                      .arg(r_.recordLine_)
+                      .arg(r_.fileName_, GroupedNumber(lines));
+        if (tooLong)
+            vb::Raise(vb::ErrNo::Overflow,
+                      QStringLiteral("%1 %2 characters; a record may hold at most 32,767.")
+                          .arg(where, GroupedNumber(length)));
+        vb::Raise(vb::ErrNo::SubscriptOutOfRange,
+                  QStringLiteral("%1 %2 fields between its delimiters; a record may hold at most "
+                                 "255.")
+                      .arg(where, GroupedNumber(pieces)));
+    }
+
+    // The next record, checked against the limits: [start, end).
+    std::pair<qsizetype, qsizetype> CheckedRecord() {
+        r_.recordLine_ = line_;
+        const qsizetype start = position_;
+        const qsizetype end = AtEnd() ? start : RecordEnd(start, EndingDelimiter::Dropped);
+        MovePast(end);
+        CheckLimits(start, end);
+        return {start, end};
+    }
+
+    // Writes the fields of the record [start, end) into row 0, cleared first.
+    void WriteHeader(qsizetype start, qsizetype end, EndingDelimiter ending) {
+        vb::TextGrid& grid = r_.grid_;
+        if (end == start) return;
+        grid.ClearCells();
+        const auto widen = [&](int column) {
+            if (column >= grid.Cols()) grid.SetCols(column + 1);
+        };
+        Splitter<C> splitter(text_.First(end), Delimiter(), r_.expectedFields_, Scratch(), ending);
+        splitter.Run(
+            start,
+            [&](const SplitField<C>& field) {
+                widen(field.column);
+                if constexpr (sizeof(C) == 1)
+                    grid.SetText(0, field.column, QString(field.value));
+                else
+                    grid.SetText(0, field.column, field.value);
+            },
+            widen);
+        r_.expectedFields_ = splitter.FilledFields();
+    }
+
+    // Splits the record at `start` into a new last row and sets `end` where
+    // it ends; a record that is not split leaves no row (and for an unclosed
+    // field `end` is where to read it again up to).
+    SplitOutcome WriteData(Text<C> text, qsizetype start, qsizetype& end, EndingDelimiter ending) {
+        vb::TextGrid& grid = r_.grid_;
+        const int colsBefore = grid.Cols();
+        grid.AddRow();
+        grid.SetRowData(grid.Rows() - 1, r_.recordLine_);
+        Splitter<C> splitter(text, Delimiter(), r_.expectedFields_, Scratch(), ending);
+        const SplitOutcome outcome = splitter.Run(
+            start,
+            [&](const SplitField<C>& field) {
+                if (field.column >= grid.Cols()) grid.SetCols(field.column + 1);
+                grid.AppendToLastRow(field.column, field.value);
+            },
+            [](int) {});
+        if (outcome != SplitOutcome::Split) {
+            DropLastRow(colsBefore);
+            if (outcome == SplitOutcome::Unclosed) end = splitter.UnclosedLineEnd();
+            return outcome;
+        }
+        end = splitter.End();
+        lastFilledFields_ = splitter.FilledFields();
+        return outcome;
+    }
+
+    // Takes back the last row written, and the columns it added.
+    void DropLastRow(int colsBefore) {
+        r_.grid_.SetRows(r_.grid_.Rows() - 1);
+        r_.grid_.SetCols(colsBefore);
+    }
+
+    // Reads the next record into a new row: one walk over it.
+    void ReadIntoGrid() {
+        r_.recordLine_ = line_;
+        const qsizetype start = position_;
+        // An empty line, or one that only the delimiter ending a record holds, adds no row.
+        const auto lineEndAt = [&](qsizetype at) {
+            return at == text_.size || text_.data[at] == C(LineEnd);
+        };
+        if (lineEndAt(start)) {
+            MovePast(start);
+            return;
+        }
+        if (text_.data[start] == Delimiter() && lineEndAt(start + 1)) {
+            MovePast(start + 1);
+            return;
+        }
+        const int colsBefore = r_.grid_.Cols();
+        qsizetype end = 0;
+        switch (WriteData(text_, start, end, EndingDelimiter::Dropped)) {
+        case SplitOutcome::Split:
+            break;
+        case SplitOutcome::Unclosed:
+            // Read again as if the file ended with the unclosed field's line.
+            WriteData(text_.First(end), start, end, EndingDelimiter::Dropped);
+            break;
+        case SplitOutcome::RunsOn:
+            RefuseRunningOn();
+        }
+        try {
+            CheckLimits(start, end);
+        } catch (const vb::VbError&) {
+            DropLastRow(colsBefore); // the rows before a refused record stay, not it
+            throw;
+        }
+        MovePast(end);
+    }
+
+    // The whole reading: the delimiter, the header row or the generated
+    // names, then every record.
+    void ReadAll(bool headerRow, const ReadProgress& progress) {
+        DetectDelimiter();
+        vb::TextGrid& grid = r_.grid_;
+        if (headerRow) {
+            const auto [start, end] = CheckedRecord();
+            WriteHeader(start, end, EndingDelimiter::Dropped);
+        } else {
+            // The first record is data, and its fields give the columns their names.
+            const qsizetype first = position_;
+            const int firstLine = line_;
+            const auto [start, end] = CheckedRecord();
+            const int fields = CountFields(start, end) + 1;
+            for (int column = 1; column <= fields; ++column) {
+                grid.AddCol();
+                grid.SetText(0, grid.Cols() - 1, GeneratedName(column));
+            }
+            position_ = first;
+            line_ = firstLine;
+            lastFilledFields_ = 0;
+            if (!AtEnd()) ReadIntoGrid();
+            r_.expectedFields_ = lastFilledFields_;
+        }
+        // Every record read is written, the last one too; empty lines add no row.
+        for (int records = 1; !AtEnd(); ++records) {
+            if (progress && records % RecordsBetweenProgress == 0)
+                progress(position_, text_.size, grid.Rows() - 1);
+            ReadIntoGrid();
+        }
+        if (progress) progress(text_.size, text_.size, grid.Rows() - 1);
+    }
+
+    // The delimiters that end a field of the record [start, end) as read.
+    int CountFields(qsizetype start, qsizetype end) {
+        Splitter<C> splitter(text_.First(end), Delimiter(), r_.expectedFields_, Scratch(),
+                             EndingDelimiter::Dropped);
+        splitter.Run(start, [](const SplitField<C>&) {}, [](int) {});
+        return splitter.Ended();
+    }
+
+private:
+    DelimitedReader& r_;
+    Text<C> text_;
+    qsizetype position_;
+    int line_;
+    int lastFilledFields_ = 0; // of the record written last
+};
+
 DelimitedReader::DelimitedReader(vb::TextGrid& grid, QString fileName)
     : grid_(grid), fileName_(std::move(fileName)) {}
 
@@ -291,102 +587,32 @@ QString DelimitedReader::GeneratedName(int column) {
 }
 
 void DelimitedReader::DetectDelimiter(QStringView line) {
-    delimiter_ = CommonestDelimiter(line);
-}
-
-void DelimitedReader::DetectFromFirstRecord(QStringView text) {
-    // The first line tells the delimiter; when a quoted field runs on past it,
-    // the whole first record, read with that delimiter, tells it again.
-    const qsizetype firstLineEnd = text.indexOf(QChar(LineEnd));
-    DetectDelimiter(text.first(firstLineEnd < 0 ? text.size() : firstLineEnd));
-    for (int again = 0; again < 3 && !text.isEmpty(); ++again) {
-        const QChar detected =
-            CommonestDelimiter(text.first(RecordEnd(text, 0, EndingDelimiter::Dropped)));
-        if (detected == delimiter_) break;
-        delimiter_ = detected;
-    }
-}
-
-qsizetype DelimitedReader::RecordEnd(QStringView text, qsizetype start,
-                                     EndingDelimiter ending) const {
-    const qsizetype lineEnd = [&] {
-        const qsizetype found = text.indexOf(QChar(LineEnd), start);
-        return found < 0 ? text.size() : found;
-    }();
-    // Only a quoted field runs on past its line.
-    if (!text.sliced(start, lineEnd - start).contains(QChar(Quote))) return lineEnd;
-    const auto noField = [](const SplitField&) {};
-    const auto noSkip = [](int) {};
-    Splitter splitter(text, delimiter_, expectedFields_, scratch_, ending);
-    switch (splitter.Run(start, noField, noSkip)) {
-    case SplitOutcome::Split:
-        return splitter.End();
-    case SplitOutcome::Unclosed: {
-        // Read again as if the file ended with the unclosed field's line.
-        Splitter again(text.first(splitter.UnclosedLineEnd()), delimiter_, expectedFields_,
-                       scratch_, ending);
-        again.Run(start, noField, noSkip);
-        return again.End();
-    }
-    case SplitOutcome::RunsOn:
-        break;
-    }
-    RefuseRunningOn();
-}
-
-void DelimitedReader::RefuseRunningOn() const {
-    vb::Raise(vb::ErrNo::Overflow,
-              QStringLiteral("Line %1 of '%2' begins a record of more than 32,767 characters: a "
-                             "quoted field in it runs on over the lines after it. A record may "
-                             "hold at most 32,767 characters; a quote that does not belong there "
-                             "may start the field.")
-                  .arg(recordLine_)
-                  .arg(fileName_));
+    delimiter_ = CommonestDelimiter(TextOf(line));
 }
 
 QString DelimitedReader::ReadRecord(SourceCursor& source) {
     if (source.AtEnd()) return {};
     recordLine_ = source.LineNumber();
     const qsizetype start = source.Position();
-    const qsizetype end = RecordEnd(source.Text(), start, EndingDelimiter::Dropped);
+    Walk<char16_t> walk(*this, TextOf(source.Text()), start, recordLine_);
+    const qsizetype end = walk.RecordEnd(start, EndingDelimiter::Dropped);
     source.MovePast(end);
     return source.Text().mid(start, end - start);
 }
 
-void DelimitedReader::CheckLimits(QStringView record) const {
-    const bool tooLong = record.size() > LongestRecord;
-    // A record of fewer characters cannot hold more pieces.
-    const qsizetype pieces =
-        !tooLong && record.size() >= MostPieces ? record.count(delimiter_) + 1 : 0;
-    if (!tooLong && pieces <= MostPieces) return;
-    const qsizetype lines = record.count(QChar(LineEnd)) + 1;
-    const QString where =
-        lines == 1 ? QStringLiteral("Line %1 of '%2' holds").arg(recordLine_).arg(fileName_)
-                   : QStringLiteral("The record that begins on line %1 of '%2' runs over %3 lines "
-                                    "and holds")
-                         .arg(recordLine_)
-                         .arg(fileName_, GroupedNumber(lines));
-    if (tooLong)
-        vb::Raise(vb::ErrNo::Overflow,
-                  QStringLiteral("%1 %2 characters; a record may hold at most 32,767.")
-                      .arg(where, GroupedNumber(record.size())));
-    vb::Raise(vb::ErrNo::SubscriptOutOfRange,
-              QStringLiteral("%1 %2 fields between its delimiters; a record may hold at most 255.")
-                  .arg(where, GroupedNumber(pieces)));
-}
-
 QString DelimitedReader::CleanLine(const QString& record) const {
-    CheckLimits(record);
+    Walk<char16_t> walk(const_cast<DelimitedReader&>(*this), TextOf(record));
+    walk.CheckLimits(0, record.size());
     const QStringView whole = WithoutEndingDelimiter(record, delimiter_);
     if (!whole.contains(QChar(Quote))) return whole.toString();
     // Each unquoted field whose stray quotes go is written without them.
     QString cleaned;
     qsizetype copied = 0; // the part of `whole` before this is in `cleaned`
-    Splitter splitter(whole, delimiter_, expectedFields_, scratch_,
-                      EndingDelimiter::DroppedAlready);
+    Splitter<char16_t> splitter(TextOf(whole), delimiter_.unicode(), expectedFields_, scratch_,
+                                EndingDelimiter::DroppedAlready);
     splitter.Run(
         0,
-        [&](const SplitField& field) {
+        [&](const SplitField<char16_t>& field) {
             if (!field.strayQuotesRemoved) return;
             if (cleaned.isNull()) cleaned.reserve(whole.size());
             cleaned += whole.sliced(copied, field.from - copied);
@@ -402,141 +628,39 @@ QString DelimitedReader::CleanLine(const QString& record) const {
 int DelimitedReader::CountFields(QStringView record, bool& hasQuote) const {
     hasQuote = record.contains(QChar(Quote));
     const QStringView whole = WithoutEndingDelimiter(record, delimiter_);
-    Splitter splitter(whole.first(RecordEnd(whole, 0, EndingDelimiter::DroppedAlready)),
-                      delimiter_, expectedFields_, scratch_, EndingDelimiter::DroppedAlready);
-    splitter.Run(0, [](const SplitField&) {}, [](int) {});
+    Walk<char16_t> walk(const_cast<DelimitedReader&>(*this), TextOf(whole));
+    Splitter<char16_t> splitter(TextOf(whole).First(walk.RecordEnd(0, EndingDelimiter::DroppedAlready)),
+                                delimiter_.unicode(), expectedFields_, scratch_,
+                                EndingDelimiter::DroppedAlready);
+    splitter.Run(0, [](const SplitField<char16_t>&) {}, [](int) {});
     return splitter.Ended();
 }
 
 void DelimitedReader::ParseLineToGrid(QStringView record, bool header) {
     if (record.isEmpty()) return;
-    qsizetype end = RecordEnd(record, 0, EndingDelimiter::DroppedAlready);
+    Walk<char16_t> walk(*this, TextOf(record));
+    qsizetype end = walk.RecordEnd(0, EndingDelimiter::DroppedAlready);
     if (header)
-        WriteHeader(record.first(end));
+        walk.WriteHeader(0, end, EndingDelimiter::DroppedAlready);
     else
-        WriteData(record.first(end), 0, end, EndingDelimiter::DroppedAlready);
-}
-
-void DelimitedReader::WriteHeader(QStringView record) {
-    if (record.isEmpty()) return;
-    grid_.ClearCells();
-    const auto widen = [&](int column) {
-        if (column >= grid_.Cols()) grid_.SetCols(column + 1);
-    };
-    Splitter splitter(record, delimiter_, expectedFields_, scratch_,
-                      EndingDelimiter::DroppedAlready);
-    splitter.Run(
-        0,
-        [&](const SplitField& field) {
-            widen(field.column);
-            grid_.SetText(0, field.column, field.value);
-        },
-        widen);
-    expectedFields_ = splitter.FilledFields();
-}
-
-SplitOutcome DelimitedReader::WriteData(QStringView text, qsizetype start, qsizetype& end,
-                                       EndingDelimiter ending) {
-    const int colsBefore = grid_.Cols();
-    grid_.AddRow();
-    grid_.SetRowData(grid_.Rows() - 1, recordLine_);
-    Splitter splitter(text, delimiter_, expectedFields_, scratch_, ending);
-    const SplitOutcome outcome = splitter.Run(
-        start,
-        [&](const SplitField& field) {
-            if (field.column >= grid_.Cols()) grid_.SetCols(field.column + 1);
-            grid_.AppendToLastRow(field.column, field.value);
-        },
-        [](int) {});
-    if (outcome != SplitOutcome::Split) {
-        DropLastRow(colsBefore);
-        if (outcome == SplitOutcome::Unclosed) end = splitter.UnclosedLineEnd();
-        return outcome;
-    }
-    end = splitter.End();
-    lastFilledFields_ = splitter.FilledFields();
-    return outcome;
-}
-
-void DelimitedReader::DropLastRow(int colsBefore) {
-    grid_.SetRows(grid_.Rows() - 1);
-    grid_.SetCols(colsBefore);
-}
-
-void DelimitedReader::ReadIntoGrid(SourceCursor& source) {
-    recordLine_ = source.LineNumber();
-    const QStringView text = source.Text();
-    const qsizetype start = source.Position();
-    // An empty line, or one that only the delimiter ending a record holds, adds no row.
-    const auto lineEndAt = [&](qsizetype at) {
-        return at == text.size() || text[at] == QChar(LineEnd);
-    };
-    if (lineEndAt(start)) {
-        source.MovePast(start);
-        return;
-    }
-    if (text[start] == delimiter_ && lineEndAt(start + 1)) {
-        source.MovePast(start + 1);
-        return;
-    }
-    const int colsBefore = grid_.Cols();
-    qsizetype end = 0;
-    switch (WriteData(text, start, end, EndingDelimiter::Dropped)) {
-    case SplitOutcome::Split:
-        break;
-    case SplitOutcome::Unclosed:
-        // Read again as if the file ended with the unclosed field's line.
-        WriteData(text.first(end), start, end, EndingDelimiter::Dropped);
-        break;
-    case SplitOutcome::RunsOn:
-        RefuseRunningOn();
-    }
-    try {
-        CheckLimits(text.sliced(start, end - start));
-    } catch (const vb::VbError&) {
-        DropLastRow(colsBefore); // the rows before a refused record stay, not it
-        throw;
-    }
-    source.MovePast(end);
+        walk.WriteData(TextOf(record).First(end), 0, end, EndingDelimiter::DroppedAlready);
 }
 
 void DelimitedReader::Read(SourceCursor& source, bool headerRow, const ReadProgress& progress) {
-    const QString& text = source.Text();
-    DetectFromFirstRecord(text);
-    if (headerRow) {
-        WriteHeader(WithoutEndingDelimiter(CheckedRecord(source), delimiter_));
-    } else {
-        // The first record is data, and its fields give the columns their names.
-        const SourceCursor atFirst = source;
-        bool hasQuote = false;
-        const int fields = CountFields(CheckedRecord(source), hasQuote) + 1;
-        for (int column = 1; column <= fields; ++column) {
-            grid_.AddCol();
-            grid_.SetText(0, grid_.Cols() - 1, GeneratedName(column));
-        }
-        source = atFirst;
-        lastFilledFields_ = 0;
-        if (!source.AtEnd()) ReadIntoGrid(source);
-        expectedFields_ = lastFilledFields_;
-    }
-    // Every record read is written, the last one too; empty lines add no row.
-    for (int records = 1; !source.AtEnd(); ++records) {
-        if (progress && records % RecordsBetweenProgress == 0)
-            progress(source.Position(), text.size(), grid_.Rows() - 1);
-        ReadIntoGrid(source);
-    }
-    if (progress) progress(text.size(), text.size(), grid_.Rows() - 1);
+    Walk<char16_t> walk(*this, TextOf(source.Text()), source.Position(), source.LineNumber());
+    walk.ReadAll(headerRow, progress);
+    source.MoveTo(walk.Position(), walk.Line());
 }
 
-QStringView DelimitedReader::CheckedRecord(SourceCursor& source) {
-    recordLine_ = source.LineNumber();
-    const qsizetype start = source.Position();
-    const qsizetype end =
-        source.AtEnd() ? start : RecordEnd(source.Text(), start, EndingDelimiter::Dropped);
-    source.MovePast(end);
-    const QStringView record = QStringView(source.Text()).sliced(start, end - start);
-    CheckLimits(record);
-    return record;
+void DelimitedReader::ReadAscii(QByteArray bytes, bool headerRow, const ReadProgress& progress) {
+    // CR and NUL are dropped wherever they stand, as in any other text.
+    qsizetype kept = 0;
+    char* data = bytes.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (data[i] != '\r' && data[i] != '\0') data[kept++] = data[i];
+    bytes.truncate(kept);
+    Walk<char> walk(*this, Text<char>{bytes.constData(), bytes.size()});
+    walk.ReadAll(headerRow, progress);
 }
 
 } // namespace listing

@@ -23,6 +23,7 @@
 
 #include "ReadProgress.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -56,6 +57,9 @@ public:
     // without a header row the columns get generated names. Each data row's
     // RowData is the line its record begins on.
     void Read(SourceCursor& source, bool headerRow, const ReadProgress& progress = {});
+    // The same for the bytes of a file that are all ASCII (below 128), read
+    // as they are without decoding the whole file.
+    void ReadAscii(QByteArray bytes, bool headerRow, const ReadProgress& progress = {});
 
     // The delimiter of the file: of comma, tilde, vertical bar, tab and
     // semicolon the one the line holds most of, a later one in that order
@@ -92,37 +96,17 @@ public:
     static QString GeneratedName(int column);
 
 private:
-    // The delimiter from the first line, or from the first record when a
-    // quoted field runs on past that line.
-    void DetectFromFirstRecord(QStringView text);
-    // Where the record that begins at `start` of the text ends (the index of
-    // its line end, or the text's end); refuses one that runs on too long.
-    qsizetype RecordEnd(QStringView text, qsizetype start, EndingDelimiter ending) const;
-    [[noreturn]] void RefuseRunningOn() const;
-    // Refuses a record longer or of more pieces than a record may be.
-    void CheckLimits(QStringView record) const;
-    // The next record of the source, checked against the limits.
-    QStringView CheckedRecord(SourceCursor& source);
-
-    // Writes the header's fields into row 0, cleared first.
-    void WriteHeader(QStringView record);
-    // Splits the record at `start` of the text into a new last row, and sets
-    // `end` where it ends; a record that is not split leaves no row (and for
-    // an unclosed field `end` is where to read it again up to).
-    SplitOutcome WriteData(QStringView text, qsizetype start, qsizetype& end,
-                           EndingDelimiter ending);
-    // Takes back the last row written, and the columns it added.
-    void DropLastRow(int colsBefore);
-    // Reads the next record of the source into a new row: one walk over it.
-    void ReadIntoGrid(SourceCursor& source);
+    // A walk over one text (UTF-16, or the bytes of an ASCII file).
+    template <class C> class Walk;
 
     vb::TextGrid& grid_;
     QString fileName_;
     QChar delimiter_ = QLatin1Char(';');
     int expectedFields_ = 0;
-    int lastFilledFields_ = 0; // of the record written last
     int recordLine_ = 0;
-    mutable QString scratch_; // reused for fields whose doubled quotes are made single
+    // Reused for fields whose doubled quotes are made single or strays dropped.
+    mutable QString scratch_;
+    QByteArray byteScratch_;
 };
 
 } // namespace listing

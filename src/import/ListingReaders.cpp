@@ -10,11 +10,18 @@ namespace listing {
 
 namespace {
 
-QChar ReadDelimitedText(QString text, const QString& path, vb::TextGrid& grid, bool headerRow,
-                        const ReadProgress& progress) {
-    SourceCursor source(std::move(text));
+// A file of ASCII bytes is read as it is; any other is decoded first. The
+// file's bytes are let go once decoded: only its text is kept while it is read.
+QChar ReadDelimitedBytes(QByteArray bytes, const QString& path, vb::TextGrid& grid,
+                         bool headerRow, const ReadProgress& progress) {
     DelimitedReader reader(grid, path);
-    reader.Read(source, headerRow, progress);
+    if (IsAscii(bytes)) {
+        reader.ReadAscii(std::move(bytes), headerRow, progress);
+    } else {
+        SourceCursor source(DecodeSource(bytes).text);
+        bytes = QByteArray();
+        reader.Read(source, headerRow, progress);
+    }
     return reader.Delimiter();
 }
 
@@ -38,8 +45,7 @@ QByteArray ReadListingFile(const QString& path) {
 // The file's bytes are let go once decoded: only its text is kept while it is read.
 QChar ReadDelimitedFile(const QString& path, vb::TextGrid& grid, bool headerRow,
                         const ReadProgress& progress) {
-    return ReadDelimitedText(DecodeSource(ReadListingFile(path)).text, path, grid, headerRow,
-                             progress);
+    return ReadDelimitedBytes(ReadListingFile(path), path, grid, headerRow, progress);
 }
 
 void ReadXmlFile(const QString& path, vb::TextGrid& grid, QStringList& names) {
@@ -49,7 +55,7 @@ void ReadXmlFile(const QString& path, vb::TextGrid& grid, QStringList& names) {
 
 QChar ReadDelimited(const QByteArray& bytes, const QString& path, vb::TextGrid& grid,
                     bool headerRow, const ReadProgress& progress) {
-    return ReadDelimitedText(DecodeSource(bytes).text, path, grid, headerRow, progress);
+    return ReadDelimitedBytes(bytes, path, grid, headerRow, progress);
 }
 
 void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid, QStringList& names) {

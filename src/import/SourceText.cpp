@@ -1,27 +1,59 @@
 #include "SourceText.h"
 
 #include "platform/Cp1252.h"
+#include "platform/HugePages.h"
 
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace listing {
 
 namespace {
 
-bool HasByteAtOrAbove0x80(const QByteArray& bytes) {
-    for (const char byte : bytes)
-        if (static_cast<unsigned char>(byte) >= 0x80) return true;
-    return false;
+// Room for the text of a large file on huge pages (see vb::AdviseHugePages).
+QString RoomFor(qsizetype characters) {
+    QString text(characters, Qt::Uninitialized);
+    vb::AdviseHugePages(text.data(), characters * static_cast<qsizetype>(sizeof(QChar)));
+    return text;
 }
 
-QString DecodeUtf16(QByteArrayView bytes, QStringDecoder::Encoding encoding) {
+// Decodes into room made first; `ok` tells whether the bytes were valid.
+QString Decode(QByteArrayView bytes, QStringDecoder::Encoding encoding, bool* ok = nullptr) {
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-    return decoder.decode(bytes);
+    QString text = RoomFor(decoder.requiredSpace(bytes.size()));
+    const QChar* end = decoder.appendToBuffer(text.data(), bytes);
+    text.truncate(end - text.constData());
+    if (ok) *ok = !decoder.hasError();
+    return text;
+}
+
+QString FromLatin1(QByteArrayView bytes) {
+    QString text = RoomFor(bytes.size());
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = static_cast<unsigned char>(bytes[i]);
+    return text;
 }
 
 } // namespace
+
+bool IsAscii(const QByteArray& bytes) {
+    // Eight bytes at a time: a byte of 128 or more sets a top bit.
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        any |= word;
+    }
+    for (; i < size; ++i)
+        any |= static_cast<unsigned char>(data[i]);
+    return (any & 0x8080808080808080ULL) == 0;
+}
 
 bool IsValidUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -36,22 +68,22 @@ SourceText DecodeSource(const QByteArray& bytes) {
     if (view.startsWith("\xEF\xBB\xBF")) {
         source.encoding = SourceEncoding::Utf8;
         source.byteOrderMark = true;
-        source.text = QString::fromUtf8(view.sliced(3));
+        source.text = Decode(view.sliced(3), QStringDecoder::Utf8);
     } else if (view.startsWith("\xFF\xFE")) {
         source.encoding = SourceEncoding::Utf16LittleEndian;
         source.byteOrderMark = true;
-        source.text = DecodeUtf16(view.sliced(2), QStringDecoder::Utf16LE);
+        source.text = Decode(view.sliced(2), QStringDecoder::Utf16LE);
     } else if (view.startsWith("\xFE\xFF")) {
         source.encoding = SourceEncoding::Utf16BigEndian;
         source.byteOrderMark = true;
-        source.text = DecodeUtf16(view.sliced(2), QStringDecoder::Utf16BE);
-    } else if (!HasByteAtOrAbove0x80(bytes)) {
+        source.text = Decode(view.sliced(2), QStringDecoder::Utf16BE);
+    } else if (IsAscii(bytes)) {
         // Plain ASCII reads the same in every encoding.
-        source.text = QString::fromLatin1(bytes);
+        source.text = FromLatin1(bytes);
     } else {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString decoded = utf8.decode(bytes);
-        if (!utf8.hasError()) {
+        bool valid = false;
+        QString decoded = Decode(bytes, QStringDecoder::Utf8, &valid);
+        if (valid) {
             source.encoding = SourceEncoding::Utf8;
             source.text = std::move(decoded);
         } else {

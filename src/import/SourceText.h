@@ -27,6 +27,10 @@ struct SourceText {
 
 SourceText DecodeSource(const QByteArray& bytes);
 
+// Whether every byte is below 128: text that reads the same in every
+// encoding the readers know (without a byte-order mark).
+bool IsAscii(const QByteArray& bytes);
+
 // Whether the bytes are valid UTF-8 throughout.
 bool IsValidUtf8(const QByteArray& bytes);
 
@@ -44,6 +48,11 @@ public:
     // Moves past what ends at `end` (the index of a line end, or the text's
     // end) and past that line end.
     void MovePast(qsizetype end);
+    // Moves to a position whose line is known.
+    void MoveTo(qsizetype position, int line) {
+        position_ = position;
+        lineNumber_ = line;
+    }
 
 private:
     QString text_;

@@ -1,5 +1,7 @@
 #include "Cp1252.h"
 
+#include "HugePages.h"
+
 #include <array>
 #include <optional>
 
@@ -26,6 +28,7 @@ std::optional<char> ByteOf(char16_t c) {
 
 QString FromAnsi(const QByteArray& bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
+    AdviseHugePages(text.data(), bytes.size() * static_cast<qsizetype>(sizeof(QChar)));
     QChar* out = text.data();
     for (const char b : bytes) {
         const auto byte = static_cast<unsigned char>(b);

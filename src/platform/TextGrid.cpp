@@ -1,5 +1,6 @@
 #include "TextGrid.h"
 
+#include "HugePages.h"
 #include "VbError.h"
 
 #include <QHash>
@@ -66,7 +67,17 @@ private:
             Release();
             return;
         }
-        void* grown = std::realloc(data_, static_cast<size_t>(capacity) * sizeof(T));
+        const size_t bytes = static_cast<size_t>(capacity) * sizeof(T);
+        void* grown = nullptr;
+        if (bytes >= LargeBuffer) {
+            // Large: a new block on huge pages, the values copied over.
+            grown = AllocateOnHugePages(bytes);
+            if (grown && data_)
+                std::memcpy(grown, data_, static_cast<size_t>(std::min(size_, capacity)) * sizeof(T));
+            if (grown) std::free(data_);
+        } else {
+            grown = std::realloc(data_, bytes);
+        }
         if (!grown) throw std::bad_alloc();
         data_ = static_cast<T*>(grown);
         capacity_ = capacity;
@@ -170,26 +181,37 @@ struct TextGrid::Store {
         return (cells.back().col & ~WideFlag) <= static_cast<std::uint32_t>(col);
     }
 
-    void Append(int col, QStringView text) {
+    // Readies the last row for a text of `length` characters in the column:
+    // the text written there before goes (the same column written again
+    // replaces it). Answers false when nothing is to be kept: an empty cell is
+    // no cell.
+    bool StartCell(int col, qsizetype length) {
         if (!beside.isEmpty()) beside.remove(Key(rowCount - 1, col));
         if (!LastRowKept()) {
-            if (text.isEmpty()) return; // the row holds nothing
+            if (length == 0) return false; // the row holds nothing
             rows.push_back({bytes.size(), cells.size(), rowCount - 1});
         }
         const Row& row = rows.back();
-        // The same column written again replaces the text written before.
         if (cells.size() > row.firstCell &&
             (cells.back().col & ~WideFlag) == static_cast<std::uint32_t>(col)) {
             cells.Truncate(cells.size() - 1);
             const std::uint32_t start = cells.size() > row.firstCell ? cells.back().end : 0;
             bytes.Truncate(row.firstByte + start);
         }
-        if (text.isEmpty()) return; // an empty cell is no cell
+        if (length == 0) return false;
+        if (bytes.size() - row.firstByte + 2 * length > std::numeric_limits<std::uint32_t>::max())
+            Raise(ErrNo::Overflow);
+        return true;
+    }
 
-        const qsizetype used = bytes.size() - row.firstByte;
+    void EndCell(int col, std::uint32_t flag) {
+        cells.push_back({static_cast<std::uint32_t>(col) | flag,
+                         static_cast<std::uint32_t>(bytes.size() - rows.back().firstByte)});
+    }
+
+    void Append(int col, QStringView text) {
         const qsizetype length = text.size();
-        if (used + 2 * length > std::numeric_limits<std::uint32_t>::max()) Raise(ErrNo::Overflow);
-
+        if (!StartCell(col, length)) return;
         char* narrow = bytes.Extend(length);
         const char16_t* source = text.utf16();
         char16_t high = 0;
@@ -205,8 +227,15 @@ struct TextGrid::Store {
         } else {
             bytes.Commit(length);
         }
-        cells.push_back({static_cast<std::uint32_t>(col) | flag,
-                         static_cast<std::uint32_t>(bytes.size() - row.firstByte)});
+        EndCell(col, flag);
+    }
+
+    void Append(int col, QLatin1StringView text) {
+        const qsizetype length = text.size();
+        if (!StartCell(col, length)) return;
+        std::memcpy(bytes.Extend(length), text.data(), static_cast<size_t>(length));
+        bytes.Commit(length);
+        EndCell(col, 0);
     }
 
     // Drops the kept rows from `row` on.
@@ -332,6 +361,16 @@ void TextGrid::SetText(int row, int col, QStringView text) {
 
 void TextGrid::AppendToLastRow(int col, QStringView text) {
     SetText(store_->rowCount - 1, col, text);
+}
+
+void TextGrid::AppendToLastRow(int col, QLatin1StringView text) {
+    Store& s = *store_;
+    const int row = s.rowCount - 1;
+    if (row < 0 || col < 0 || col >= s.colCount) RaiseOutside();
+    if (s.CanAppend(row, col))
+        s.Append(col, text);
+    else
+        SetText(row, col, QString(text));
 }
 
 long TextGrid::RowData(int row) const {

@@ -10,6 +10,7 @@
 // write is kept beside the buffer.
 
 #include <QString>
+#include <QLatin1StringView>
 #include <QStringView>
 
 #include <memory>
@@ -38,8 +39,10 @@ public:
     // "" for a cell never written. Outside the grid: 381.
     QString Text(int row, int col) const;
     void SetText(int row, int col, QStringView text);
-    // The same write for a reader filling the last row from left to right.
+    // The same write for a reader filling the last row from left to right,
+    // also straight from Latin-1 bytes.
     void AppendToLastRow(int col, QStringView text);
+    void AppendToLastRow(int col, QLatin1StringView text);
 
     // A number kept with each row for the program's own use (a reader keeps
     // the line of the file a row came from); 0 until set. It stays while the

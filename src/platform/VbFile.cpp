@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include "HostWrite.h"
+#include "HugePages.h"
 #include "VbError.h"
 #include "WinPath.h"
 
@@ -414,10 +415,14 @@ QByteArray ReadFileBytes(const QString& path) {
 
     // Room for the size the folder entry gives, and one byte to see the end.
     QByteArray bytes;
-    bytes.reserve(S_ISREG(info.st_mode) ? static_cast<qsizetype>(info.st_size) + 1 : Block);
+    const auto reserve = [&](qsizetype capacity) {
+        bytes.reserve(capacity);
+        AdviseHugePages(bytes.data(), bytes.capacity());
+    };
+    reserve(S_ISREG(info.st_mode) ? static_cast<qsizetype>(info.st_size) + 1 : Block);
     qsizetype size = 0;
     for (;;) {
-        if (bytes.capacity() == size) bytes.reserve(size + std::max(size / 2, Block));
+        if (bytes.capacity() == size) reserve(size + std::max(size / 2, Block));
         const qsizetype room = std::min(bytes.capacity() - size, Block);
         bytes.resize(size + room);
         const ssize_t got = ::read(fd, bytes.data() + size, static_cast<size_t>(room));
