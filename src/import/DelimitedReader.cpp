@@ -652,7 +652,13 @@ void DelimitedReader::Read(SourceCursor& source, bool headerRow, const ReadProgr
     source.MoveTo(walk.Position(), walk.Line());
 }
 
-void DelimitedReader::ReadAscii(QByteArray bytes, bool headerRow, const ReadProgress& progress) {
+void DelimitedReader::ReadBytes(QByteArray bytes, bool headerRow, const ReadProgress& progress) {
+    if (!IsAscii(bytes)) {
+        SourceCursor source(DecodeSource(bytes).text);
+        bytes = QByteArray();
+        Read(source, headerRow, progress);
+        return;
+    }
     // CR and NUL are dropped wherever they stand, as in any other text.
     qsizetype kept = 0;
     char* data = bytes.data();

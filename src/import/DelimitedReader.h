@@ -57,9 +57,10 @@ public:
     // without a header row the columns get generated names. Each data row's
     // RowData is the line its record begins on.
     void Read(SourceCursor& source, bool headerRow, const ReadProgress& progress = {});
-    // The same for the bytes of a file that are all ASCII (below 128), read
-    // as they are without decoding the whole file.
-    void ReadAscii(QByteArray bytes, bool headerRow, const ReadProgress& progress = {});
+    // The same for the bytes of a file: read as they are when they are all
+    // ASCII (below 128), which spares decoding the whole file, else decoded
+    // first (see SourceText.h). The bytes are let go once decoded.
+    void ReadBytes(QByteArray bytes, bool headerRow, const ReadProgress& progress = {});
 
     // The delimiter of the file: of comma, tilde, vertical bar, tab and
     // semicolon the one the line holds most of, a later one in that order

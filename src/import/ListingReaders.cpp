@@ -10,18 +10,10 @@ namespace listing {
 
 namespace {
 
-// A file of ASCII bytes is read as it is; any other is decoded first. The
-// file's bytes are let go once decoded: only its text is kept while it is read.
 QChar ReadDelimitedBytes(QByteArray bytes, const QString& path, vb::TextGrid& grid,
                          bool headerRow, const ReadProgress& progress) {
     DelimitedReader reader(grid, path);
-    if (IsAscii(bytes)) {
-        reader.ReadAscii(std::move(bytes), headerRow, progress);
-    } else {
-        SourceCursor source(DecodeSource(bytes).text);
-        bytes = QByteArray();
-        reader.Read(source, headerRow, progress);
-    }
+    reader.ReadBytes(std::move(bytes), headerRow, progress);
     return reader.Delimiter();
 }
 

@@ -126,7 +126,7 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
             if (written)
                 ++summary.imported;
             else
-                summary.refused.append({row, address, refusal});
+                summary.refused.append({row, address, refusal, grid.RowData(row)});
         }
         row = 0;
         stage = Stage::Storing;
@@ -142,6 +142,7 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
         store.MarkBlockNotWritten();
         summary.stopped = true;
         summary.stopRow = stage == Stage::Writing ? row : 0;
+        summary.stopLine = summary.stopRow > 0 ? grid.RowData(summary.stopRow) : 0;
         summary.stopReason = StopReason(stage, error, request.destination);
         summary.imported = 0;
     }

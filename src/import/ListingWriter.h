@@ -65,6 +65,7 @@ struct RefusedRow {
     int row = 0;     // the grid row
     QString address; // the row's address as stored would have been (trimmed)
     QString reason;  // why the table refused it, in plain words
+    long line = 0;   // the line of the file its record begins on (0: not known)
 };
 
 struct LoadSummary {
@@ -78,11 +79,14 @@ struct LoadSummary {
     // A stop: the destination failed; nothing of the load is stored.
     bool stopped = false;
     int stopRow = 0;    // the row being written when it failed (0: before the first row)
+    long stopLine = 0;  // the line of the file that row's record begins on (0: not known)
     QString stopReason; // what failed, in plain words, naming the file
 };
 
 struct LoadRequest {
-    const vb::TextGrid* grid = nullptr; // row 0 the field names, rows 1.. the records
+    // Row 0 the field names, rows 1.. the records, each with the line of the
+    // file it begins on as its RowData (0 when not known).
+    const vb::TextGrid* grid = nullptr;
     const MasterFields* fields = nullptr;
     QStringList mappingLines;
     QString destination;  // Windows-form path of the new Ledgerly
@@ -97,8 +101,8 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
 
 // What the user is shown at the end of a load: the prompt (rows read,
 // imported, not imported; or what stopped the load) and its details (each
-// refused row with its number, address and reason; each mapping line that
-// fed nothing and why).
+// refused row with the line of the file it comes from, its number, address
+// and reason; each mapping line that fed nothing and why).
 QString SummaryPrompt(const LoadSummary& summary, const QString& sourcePath,
                       const QString& destination);
 QString SummaryDetails(const LoadSummary& summary);

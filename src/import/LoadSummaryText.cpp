@@ -35,11 +35,14 @@ QString SummaryPrompt(const LoadSummary& summary, const QString& sourcePath,
     const QString source = QLatin1Char('\'') + sourcePath + QLatin1Char('\'');
     const QString into = QLatin1Char('\'') + destination + QLatin1Char('\'');
     if (summary.stopped) {
-        const QString where =
-            summary.stopRow > 0
-                ? QStringLiteral("The import of %1 stopped at row %2 of %3.")
-                      .arg(source, GroupedNumber(summary.stopRow), GroupedNumber(summary.rowsRead))
-                : QStringLiteral("The import of %1 stopped.").arg(source);
+        QString where = QStringLiteral("The import of %1 stopped").arg(source);
+        if (summary.stopRow > 0) {
+            where += QStringLiteral(" at row %1 of %2")
+                         .arg(GroupedNumber(summary.stopRow), GroupedNumber(summary.rowsRead));
+            if (summary.stopLine > 0)
+                where += QStringLiteral(" (line %1 of the file)").arg(GroupedNumber(summary.stopLine));
+        }
+        where += QLatin1Char('.');
         return where + QLatin1Char(' ') + Sentence(summary.stopReason) +
                QStringLiteral(" No listing was imported.");
     }
@@ -84,7 +87,11 @@ QString SummaryDetails(const LoadSummary& summary) {
         const qsizetype listed = std::min<qsizetype>(summary.refused.size(), MostRowsListed);
         for (qsizetype i = 0; i < listed; ++i) {
             const RefusedRow& refused = summary.refused[i];
-            QString line = QStringLiteral("Row ") + GroupedNumber(refused.row);
+            // By the line of the file first: where the user finds the listing.
+            QString line = refused.line > 0 ? QStringLiteral("Line %1, row %2")
+                                                  .arg(GroupedNumber(refused.line),
+                                                       GroupedNumber(refused.row))
+                                            : QStringLiteral("Row ") + GroupedNumber(refused.row);
             if (!refused.address.isEmpty()) line += QStringLiteral(" (") + refused.address + ')';
             lines << line + QStringLiteral(": ") + Stopped(refused.reason);
         }

@@ -27,10 +27,12 @@
 #include <functional>
 
 namespace {
+// The window's own client area: the mapping lists, their buttons and the
+// source grid. The advanced view is as wide and tall enough for what lies
+// below: the header-row box, the load log and its "Clear" button.
 constexpr double ClientWidth = 12165;
 constexpr double ClientHeight = 7065;
-constexpr double AdvancedWidth = 11580;
-constexpr double SimpleWidth = 7515;
+constexpr double AdvancedClientHeight = 7440 + 3375 + 120;
 // How often a running load lets the window repaint and take clicks.
 constexpr int PumpMilliseconds = 100;
 
@@ -259,6 +261,16 @@ bool frmCSVWizard::AdvancedView() const {
 
 void frmCSVWizard::ReadSource() {
     const Hourglass hourglass;
+    // A large file takes seconds: a small window shows how far the reading has come.
+    constexpr int Steps = 1000;
+    vb::ProgressWindow progressWindow(QStringLiteral("Reading '%1'").arg(SourceFile), Steps);
+    readProgress_ = [&](qint64 done, qint64 total, int records) {
+        progressWindow.Step(static_cast<int>(done * Steps / std::max<qint64>(total, 1)),
+                            QStringLiteral("%1 %2 read")
+                                .arg(listing::GroupedNumber(records),
+                                     records == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
+    };
+    const OnScopeEnd done([this] { readProgress_ = {}; });
     sourceError_.reset();
     try {
         if (SourceFile.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
@@ -409,13 +421,13 @@ void frmCSVWizard::btnLoadDB_Click() {
 }
 
 void frmCSVWizard::btnShowAdvanced1_Click() {
-    setWidth(AdvancedWidth);
+    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(AdvancedClientHeight));
     btnShowAdvanced1->hide();
     btnShowAdvanced2->show();
 }
 
 void frmCSVWizard::btnShowAdvanced2_Click() {
-    setWidth(SimpleWidth);
+    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
     btnShowAdvanced2->hide();
     btnShowAdvanced1->show();
 }
@@ -443,14 +455,15 @@ void frmCSVWizard::OpenSource(const QString& path) {
 }
 
 void frmCSVWizard::ParseCSV(const QString& path) {
-    OpenSource(path);
-    const OnScopeEnd done([this] {
-        DataGridView1->CellsChanged();
-        openFile_.reset();
-    });
+    QByteArray bytes = listing::ReadListingFile(path);
+    const QChar delimiter = reader_->Delimiter();
+    reader_ = std::make_unique<listing::DelimitedReader>(DataGridView1->Cells(), path);
+    reader_->SetDelimiter(delimiter);
+    openFile_.reset();
+    const OnScopeEnd done([this] { DataGridView1->CellsChanged(); });
     const bool headerRow = cbHeaderRow->Value() == 1;
     if (!headerRow) ClearMasterMatrix();
-    reader_->Read(*openFile_, headerRow);
+    reader_->ReadBytes(std::move(bytes), headerRow, readProgress_);
 }
 
 QString frmCSVWizard::ReadLine() {

@@ -11,6 +11,7 @@
 
 #include "FieldMapping.h"
 #include "ListingWriter.h"
+#include "ReadProgress.h"
 
 #include "platform/Form.h"
 #include "platform/VbError.h"
@@ -168,6 +169,7 @@ private:
     std::unique_ptr<listing::DelimitedReader> reader_;
     std::unique_ptr<listing::SourceCursor> openFile_;
     std::optional<vb::VbError> sourceError_; // why the source was not read whole
+    listing::ReadProgress readProgress_;      // while ReadSource reads the source
     bool quoteFlag_ = false;
     bool loading_ = false;
     bool lastLoadStopped_ = false;

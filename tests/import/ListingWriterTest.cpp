@@ -397,6 +397,20 @@ TEST_F(ListingWriterTest, ARefusedRowIsLoggedAndCountedAndTheRowsAroundItAreStor
                                      "Record NOT Written"}));
 }
 
+TEST_F(ListingWriterTest, ARefusedRowKeepsTheLineOfTheFileItsRecordBeginsOn) {
+    Source({{"Street", "Price"}, {"1 A St", "100"}, {"1 A St", "200"}, {"2 B St", "N/A"}});
+    // As a reader leaves them: a record of two lines before the second row.
+    grid_.SetRowData(1, 2);
+    grid_.SetRowData(2, 4);
+    grid_.SetRowData(3, 5);
+    const LoadSummary summary = Load({"Price <-> Selling Price", "Street <-> Address"});
+    ASSERT_EQ(summary.refused.size(), 2);
+    EXPECT_EQ(summary.refused[0].line, 4);
+    EXPECT_EQ(summary.refused[1].line, 5);
+    EXPECT_TRUE(listing::SummaryDetails(summary).startsWith("Line 4, row 2 (1 A St): "))
+        << listing::SummaryDetails(summary).toStdString();
+}
+
 TEST_F(ListingWriterTest, WithoutAMappingOrWithoutTheAddressNoRowIsWritten) {
     Source({{"Street", "Price"}, {"1 A St", "100"}, {"2 B St", "200"}});
     const LoadSummary none = Load({});
@@ -515,6 +529,8 @@ TEST(LoadSummaryText, ThePromptSaysWhatWasReadAndImportedOrWhatStoppedTheLoad) {
     stopped.stopped = true;
     stopped.stopRow = 7;
     stopped.stopReason = "'C:\\KVT\\DATA\\X.mdb' could not be written: the disk is full.";
+    LoadSummary stoppedOnLine = stopped;
+    stoppedOnLine.stopLine = 9;
     LoadSummary opened = stopped;
     opened.stopRow = 0;
     opened.stopReason = "'C:\\KVT\\DATA\\X.mdb' could not be opened: the file does not exist.";
@@ -543,6 +559,9 @@ TEST(LoadSummaryText, ThePromptSaysWhatWasReadAndImportedOrWhatStoppedTheLoad) {
                         "'C:\\KVT\\DATA\\X.mdb'."},
         {stopped, "The import of 'C:\\MLS\\X.CSV' stopped at row 7 of 12. 'C:\\KVT\\DATA\\X.mdb' "
                   "could not be written: the disk is full. No listing was imported."},
+        {stoppedOnLine, "The import of 'C:\\MLS\\X.CSV' stopped at row 7 of 12 (line 9 of the "
+                        "file). 'C:\\KVT\\DATA\\X.mdb' could not be written: the disk is full. No "
+                        "listing was imported."},
         {opened, "The import of 'C:\\MLS\\X.CSV' stopped. 'C:\\KVT\\DATA\\X.mdb' could not be "
                  "opened: the file does not exist. No listing was imported."},
         {unmapped, "No field is mapped, so none of the 12 rows read from 'C:\\MLS\\X.CSV' was "
@@ -560,12 +579,12 @@ TEST(LoadSummaryText, TheDetailsNameEachRefusedRowAndEachUnusedMappingLine) {
     LoadSummary summary;
     summary.rowsRead = 9;
     summary.imported = 7;
-    summary.refused = {{7, "12 MAIN ST", "the address is already in the Ledgerly"},
+    summary.refused = {{7, "12 MAIN ST", "the address is already in the Ledgerly", 1208},
                        {8, "", "it has no address."}};
     summary.unusedLines = {"Sq Ft <-> Zip"};
     summary.unusedReasons = {"this file has no field \"Sq Ft\""};
     EXPECT_EQ(listing::SummaryDetails(summary),
-              "Row 7 (12 MAIN ST): the address is already in the Ledgerly.\n"
+              "Line 1,208, row 7 (12 MAIN ST): the address is already in the Ledgerly.\n"
               "Row 8: it has no address.\n"
               "The mapping \"Sq Ft <-> Zip\" was not used: this file has no field \"Sq Ft\".");
 

@@ -229,11 +229,32 @@ TEST_F(frmCSVWizardMappingTest, AMapThatCannotBeReadOrMapsNothingLeavesTheMappin
     }
 }
 
+// Every control a view shows stands whole inside the window; those of the
+// other view lie wholly outside it.
+void ExpectViewInside(frmCSVWizard& wizard, bool advanced) {
+    const QRect client = wizard.Client()->rect();
+    const QWidget* advancedOnly[] = {wizard.cbHeaderRow, wizard.ListBox1, wizard.btnClear};
+    for (QWidget* control : wizard.Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isHidden()) continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        const bool ofAdvanced = std::find(std::begin(advancedOnly), std::end(advancedOnly),
+                                          control) != std::end(advancedOnly);
+        if (ofAdvanced && !advanced)
+            EXPECT_FALSE(client.intersects(control->geometry()));
+        else
+            EXPECT_TRUE(client.contains(control->geometry()))
+                << "at " << control->geometry().x() << "," << control->geometry().y() << " "
+                << control->geometry().width() << "x" << control->geometry().height()
+                << " in " << client.width() << "x" << client.height();
+    }
+}
+
 TEST_F(frmCSVWizardMappingTest, TheAdvancedViewStaysOpenAfterLoadDBAndTheSimpleViewCloses) {
     frmCSVWizard& wizard = WizardOn(Listings);
     wizard.show();
+    ExpectViewInside(wizard, false);
     wizard.btnShowAdvanced1->click();
-    EXPECT_NEAR(wizard.Width(), 11580, 15);
+    ExpectViewInside(wizard, true);
     EXPECT_TRUE(wizard.btnShowAdvanced1->isHidden());
     EXPECT_FALSE(wizard.btnShowAdvanced2->isHidden());
 
@@ -249,12 +270,14 @@ TEST_F(frmCSVWizardMappingTest, TheAdvancedViewStaysOpenAfterLoadDBAndTheSimpleV
     const vb::ShownDialog summary = DialogScript::Shown().last();
     EXPECT_FALSE(summary.details.isEmpty() && summary.text.isEmpty());
 
+    ExpectViewInside(wizard, true); // with the bar shown
     wizard.btnShowAdvanced2->click();
-    EXPECT_NEAR(wizard.Width(), 7515, 15);
+    ExpectViewInside(wizard, false);
     DialogScript::Answer(vb::vbOK); // every row is refused now: their keys are stored
     wizard.btnLoadDB->click();
     EXPECT_FALSE(wizard.isVisible()) << "the simple view closes";
-    EXPECT_TRUE(DialogScript::Shown().last().details.contains("Row 2"));
+    EXPECT_TRUE(DialogScript::Shown().last().details.contains("Line 3, row 2 (2 Oak Ave)"))
+        << DialogScript::Shown().last().details.toStdString();
 }
 
 TEST_F(frmCSVWizardMappingTest, TheLogReadsLineForLineAsTheLoadWritesIt) {

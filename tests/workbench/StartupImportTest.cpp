@@ -82,7 +82,8 @@ TEST_F(StartupImportTest, WithoutCreateMapTheMapBesideTheSourceLoadsTheRowsUnatt
     EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 2);
     const auto summaries = Summaries();
     ASSERT_EQ(summaries.size(), 1);
-    EXPECT_TRUE(summaries[0].details.contains("Row 3")) << summaries[0].details.toStdString();
+    EXPECT_TRUE(summaries[0].details.contains("Line 4, row 3 (1 ELM ST)"))
+        << summaries[0].details.toStdString();
     EXPECT_TRUE(summaries[0].details.contains("1 ELM ST"));
     EXPECT_FALSE(vb::Forms::Find<frmCSVWizard>()->isVisible()) << "the wizard is never shown";
     EXPECT_EQ(endCalls_, 0);
