@@ -20,6 +20,7 @@
 #include "platform/Twips.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QSet>
 
@@ -422,8 +423,19 @@ void frmCSVWizard::btnLoadDB_Click() {
 
 void frmCSVWizard::btnShowAdvanced1_Click() {
     resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(AdvancedClientHeight));
+    KeepOnScreen();
     btnShowAdvanced1->hide();
     btnShowAdvanced2->show();
+}
+
+void frmCSVWizard::KeepOnScreen() {
+    // The taller view moves up as far as it must to stand whole on the screen.
+    if (!isVisible() || !screen()) return;
+    const QRect available = screen()->availableGeometry();
+    const int frameHeight = height() + frameGeometry().height() - geometry().height();
+    const int lowest = std::max(available.top(), available.bottom() + 1 - frameHeight);
+    const int top = std::clamp(pos().y(), available.top(), lowest);
+    if (top != pos().y()) move(pos().x(), top);
 }
 
 void frmCSVWizard::btnShowAdvanced2_Click() {

@@ -155,6 +155,8 @@ private:
     void btnLoadDB_Click();
     void btnShowAdvanced1_Click();
     void btnShowAdvanced2_Click();
+    // Moves the window up when its bottom lies below the screen's.
+    void KeepOnScreen();
     void btnClear_Click();
     void btnCancel_Click();
     // Runs a button's work unless a load is running; a failure it raises

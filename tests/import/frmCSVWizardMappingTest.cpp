@@ -17,6 +17,7 @@
 #include "support/TestDrive.h"
 
 #include <QFile>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -257,6 +258,14 @@ TEST_F(frmCSVWizardMappingTest, TheAdvancedViewStaysOpenAfterLoadDBAndTheSimpleV
     ExpectViewInside(wizard, true);
     EXPECT_TRUE(wizard.btnShowAdvanced1->isHidden());
     EXPECT_FALSE(wizard.btnShowAdvanced2->isHidden());
+
+    // Opened low on the screen, the taller view moves up to stand whole on it.
+    wizard.btnShowAdvanced2->click();
+    const QRect screen = wizard.screen()->availableGeometry();
+    wizard.move(wizard.pos().x(), screen.bottom() - wizard.frameGeometry().height());
+    wizard.btnShowAdvanced1->click();
+    EXPECT_LE(wizard.frameGeometry().bottom(), screen.bottom());
+    EXPECT_GE(wizard.frameGeometry().top(), screen.top());
 
     Map(wizard, "Address", "Address");
     Map(wizard, "price sold", "Selling Price");
