@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace listing {
 
@@ -534,6 +535,14 @@ public:
     void ReadAll(bool headerRow, const ReadProgress& progress) {
         DetectDelimiter();
         vb::TextGrid& grid = r_.grid_;
+        // Room for the whole file at once: a row a line at most, the first
+        // record's fields in each (a cell holds a character and a delimiter
+        // at least), and no more text than the file holds.
+        const qsizetype lines = text_.Count(C(LineEnd), position_, text_.size) + 1;
+        const qsizetype firstFields = text_.Count(Delimiter(), 0, text_.LineEndFrom(0)) + 1;
+        const qsizetype rows = std::min<qsizetype>(lines, std::numeric_limits<int>::max());
+        grid.Reserve(static_cast<int>(rows), std::min(rows * firstFields, text_.size / 2 + 1),
+                     text_.size);
         if (headerRow) {
             const auto [start, end] = CheckedRecord();
             WriteHeader(start, end, EndingDelimiter::Dropped);
@@ -660,10 +669,22 @@ void DelimitedReader::ReadBytes(QByteArray bytes, bool headerRow, const ReadProg
         return;
     }
     // CR and NUL are dropped wherever they stand, as in any other text.
-    qsizetype kept = 0;
     char* data = bytes.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (data[i] != '\r' && data[i] != '\0') data[kept++] = data[i];
+    const qsizetype size = bytes.size();
+    qsizetype kept = 0;
+    if (!std::memchr(data, '\0', static_cast<size_t>(size))) {
+        // The usual file: a CR at the end of each line; the stretches between go whole.
+        for (qsizetype from = 0; from < size;) {
+            const void* cr = std::memchr(data + from, '\r', static_cast<size_t>(size - from));
+            const qsizetype to = cr ? static_cast<const char*>(cr) - data : size;
+            if (kept != from) std::memmove(data + kept, data + from, static_cast<size_t>(to - from));
+            kept += to - from;
+            from = to + 1;
+        }
+    } else {
+        for (qsizetype i = 0; i < size; ++i)
+            if (data[i] != '\r' && data[i] != '\0') data[kept++] = data[i];
+    }
     bytes.truncate(kept);
     Walk<char> walk(*this, Text<char>{bytes.constData(), bytes.size()});
     walk.ReadAll(headerRow, progress);

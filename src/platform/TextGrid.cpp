@@ -54,6 +54,10 @@ public:
         // A grid cut down to a small part of what it held gives the room back.
         if (capacity_ > 4096 && size_ < capacity_ / 4) Reallocate(size_ + size_ / 2);
     }
+    // Room for `capacity` values in all, made now.
+    void Reserve(qsizetype capacity) {
+        if (capacity > capacity_) Reallocate(capacity);
+    }
     void Release() {
         std::free(data_);
         data_ = nullptr;
@@ -389,6 +393,14 @@ void TextGrid::SetRowData(int row, long value) {
         s.rowData.Commit(added);
     }
     s.rowData[row] = value;
+}
+
+void TextGrid::Reserve(int rows, qsizetype cells, qsizetype textBytes) {
+    Store& s = *store_;
+    s.rows.Reserve(rows);
+    s.rowData.Reserve(rows);
+    s.cells.Reserve(cells);
+    s.bytes.Reserve(textBytes);
 }
 
 qsizetype TextGrid::MemoryBytes() const {

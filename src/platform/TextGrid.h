@@ -50,6 +50,11 @@ public:
     long RowData(int row) const;
     void SetRowData(int row, long value);
 
+    // Room made at once for a grid about to be filled (rows that hold cells,
+    // cells that hold text, and the bytes of their texts), so that a large
+    // grid is not moved as it grows. The counts stay as they are.
+    void Reserve(int rows, qsizetype cells, qsizetype textBytes);
+
     // The bytes the cells take, for measuring.
     qsizetype MemoryBytes() const;
 
