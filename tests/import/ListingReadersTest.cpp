@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <QStringList>
 
+#include <tuple>
+
 namespace {
 
 using namespace readertest;
@@ -206,6 +208,28 @@ TEST(DelimitedReader, APublicCsvSuiteReadsAsItsExpectedResults) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(ReadCsv(test.file), test.rows);
+    }
+}
+
+TEST(DelimitedReader, ALongReadTellsHowFarItHasComeUntilTheEnd) {
+    QByteArray file = "Address,Remarks\n";
+    for (int row = 1; row <= 2000; ++row)
+        file += QByteArray::number(row) + " Elm St,\"two\nlines\"\n";
+    for (const QByteArray& bytes : {file, QByteArray("\xEF\xBB\xBF") + file}) {
+        SCOPED_TRACE(bytes.startsWith('\xEF') ? "decoded" : "as bytes");
+        QList<std::tuple<qint64, qint64, int>> calls;
+        Grid grid;
+        listing::ReadDelimited(bytes, "C:\\DATA\\LIST.CSV", grid.cells, true,
+                               [&](qint64 done, qint64 total, int records) {
+                                   calls.append({done, total, records});
+                               });
+        ASSERT_GE(calls.size(), 4);
+        for (qsizetype i = 1; i < calls.size(); ++i) {
+            EXPECT_GT(std::get<0>(calls[i]), std::get<0>(calls[i - 1]));
+            EXPECT_GT(std::get<2>(calls[i]), std::get<2>(calls[i - 1]));
+        }
+        EXPECT_EQ(std::get<0>(calls.last()), std::get<1>(calls.last())) << "it ends at the end";
+        EXPECT_EQ(std::get<2>(calls.last()), 2000);
     }
 }
 
