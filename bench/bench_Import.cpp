@@ -6,7 +6,10 @@
 // also writes), and their memory is stated against the file's size: the
 // grid's own bytes, and how far the process's peak resident size rose while
 // reading. The XML read is also stated against one pass of Qt's own stream
-// reader over the file, the least any reading built on it can take.
+// reader over the file, the least any reading built on it can take; and so
+// is the read of the same listings nested as feeds write them (the address
+// in a block of its own, the prices told apart by an attribute), which takes
+// the XML reader's naming reading as well.
 
 #include "import/ListingReaders.h"
 #include "platform/TextGrid.h"
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using tarnwick::bench::SecondsSince;
 using tarnwick::bench::SqliteImportSeconds;
@@ -36,15 +40,38 @@ namespace {
 
 constexpr int ListingCount = 200'000;
 
-// The two files, written once per run.
+// The flat XML export with each listing's address lines in a <Location>
+// block and its three prices as <Price type="...">.
+void WriteNestedXmlExport(const QString& flat, const QString& nested) {
+    QFile in(flat);
+    QFile out(nested);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(nested));
+    const std::pair<QByteArray, QByteArray> changes[] = {
+        {"<Address", "<Location><Address"},   {"</Zip>", "</Zip></Location>"},
+        {"<Zip/>", "<Zip/></Location>"},      {"<ListPrice", "<Price type=\"List\""},
+        {"</ListPrice>", "</Price>"},         {"<OriginalListPrice", "<Price type=\"Original\""},
+        {"</OriginalListPrice>", "</Price>"}, {"<SalePrice", "<Price type=\"Sold\""},
+        {"</SalePrice>", "</Price>"}};
+    while (!in.atEnd()) {
+        QByteArray line = in.readLine();
+        for (const auto& [from, to] : changes)
+            line.replace(from, to);
+        out.write(line);
+    }
+}
+
+// The files, written once per run.
 struct Exports {
     QTemporaryDir folder;
     QString delimited = folder.filePath(QStringLiteral("LISTINGS.CSV"));
     QString xml = folder.filePath(QStringLiteral("LISTINGS.XML"));
+    QString nestedXml = folder.filePath(QStringLiteral("NESTED.XML"));
 
     Exports() {
         tarnwick::bench::WriteDelimitedExport(delimited, ListingCount);
         tarnwick::bench::WriteXmlExport(xml, ListingCount);
+        WriteNestedXmlExport(xml, nestedXml);
     }
 };
 
@@ -132,6 +159,21 @@ void BM_ReadXmlExportOf200000Records(benchmark::State& state) {
     state.counters["x one Qt parse"] = readSeconds / QtParseSeconds(Files().xml);
 }
 BENCHMARK(BM_ReadXmlExportOf200000Records)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+void BM_ReadNestedXmlExportOf200000Records(benchmark::State& state) {
+    const QString path = vb::ToWindows(Files().nestedXml);
+    const double readSeconds = TimeAgainstImport(state, Files().nestedXml, [&](vb::TextGrid& grid) {
+        QStringList names;
+        listing::ReadXmlFile(path, grid, names);
+        if (grid.Cols() != tarnwick::bench::ExportColumns || !names.contains("Price type=Sold"))
+            qFatal("%d columns read from the nested XML export", grid.Cols());
+    });
+    state.counters["x one Qt parse"] = readSeconds / QtParseSeconds(Files().nestedXml);
+}
+BENCHMARK(BM_ReadNestedXmlExportOf200000Records)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

@@ -1,13 +1,16 @@
 // Any bytes through the XML reader: the whole input is the file (the reader
-// has no setting to choose). Beyond its refusal (5, XML that is not
-// well-formed), what a read grid must keep: row 0 holds the names the reader
-// answers, one per column, each distinct and a bare element name (no
-// attributes, no markup). Entities that expand without bound end the run at
-// libFuzzer's memory limit.
+// has no setting to choose). Beyond its refusals (5: XML that is not
+// well-formed, nested too deep, or records that cannot be told apart), each
+// naming the file and the line, what a read grid must keep: row 0 holds the
+// names the reader answers, one per column, each distinct, not empty and on
+// one line without markup (an element name, maybe behind its block path and
+// before attribute values and a number); each data row knows the line of its
+// record's start tag, from 1 and never falling. Entities that expand without
+// bound end the run at libFuzzer's memory limit.
 //
 // And a file of 7-bit text without NUL bytes or an encoding declaration reads
 // the same as UTF-8 behind its byte-order mark or as UTF-16 (the input's size
-// chooses which, or none).
+// chooses which, or none), row lines included.
 
 #include "import/ListingReaders.h"
 #include "platform/TextGrid.h"
@@ -47,14 +50,23 @@ void ExpectSoundGrid(const Reading& reading) {
                 .arg(names.size()));
     REQUIRE(QSet<QString>(names.begin(), names.end()).size() == names.size(),
             QStringLiteral("a name twice: ") + names.join(QLatin1Char(' ')));
-    static const QRegularExpression notInAName(QStringLiteral("[\\s<>/=\"']"));
+    static const QRegularExpression notInAName(QStringLiteral("[<>\\r\\n]"));
     for (int col = 0; col < names.size(); ++col) {
         REQUIRE(!names[col].isEmpty() && !names[col].contains(notInAName),
-                QStringLiteral("not an element name in column %1: %2").arg(col).arg(names[col]));
+                QStringLiteral("not a column name in column %1: %2").arg(col).arg(names[col]));
         REQUIRE(grid.Text(0, col) == names[col],
                 QStringLiteral("header cell %1 holds %2, the name is %3")
                     .arg(col)
                     .arg(grid.Text(0, col), names[col]));
+    }
+    long before = 1;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        const long line = grid.RowData(row);
+        REQUIRE(line >= before, QStringLiteral("row %1 begins on line %2, the row before on %3")
+                                    .arg(row)
+                                    .arg(line)
+                                    .arg(before));
+        before = line;
     }
     // The cells written can be read back (the sanitizers watch the grid's store).
     fuzzcheck::ForEachVisitedRow(grid.Rows(), grid.Cols(), [&](int row) {
@@ -77,6 +89,12 @@ void ExpectSameGrid(const Reading& first, const Reading& second, const QString& 
                 .arg(second.names.join(QLatin1Char(' '))));
     fuzzcheck::ForEachVisitedRow(a.Rows(), a.Cols(), [&](int row) {
         fuzzcheck::ExpectSameRow(a, row, b, row, 0, readings);
+        REQUIRE(row == 0 || a.RowData(row) == b.RowData(row),
+                QStringLiteral("%1: row %2 begins on line %3 against %4")
+                    .arg(readings)
+                    .arg(row)
+                    .arg(a.RowData(row))
+                    .arg(b.RowData(row)));
     });
 }
 

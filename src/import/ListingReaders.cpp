@@ -17,10 +17,11 @@ QChar ReadDelimitedBytes(QByteArray bytes, const QString& path, vb::TextGrid& gr
     return reader.Delimiter();
 }
 
-void ReadXmlDocument(const XmlDocument& document, vb::TextGrid& grid, QStringList& names) {
-    const XmlLayout layout = CollectXmlLayout(document);
+void ReadXmlDocument(const XmlDocument& document, vb::TextGrid& grid, QStringList& names,
+                     const ReadProgress& progress) {
+    const XmlLayout layout = CollectXmlLayout(document, progress);
     names = layout.names;
-    ReadXmlRecords(document, layout, grid);
+    ReadXmlRecords(document, layout, grid, progress);
 }
 
 } // namespace
@@ -40,9 +41,10 @@ QChar ReadDelimitedFile(const QString& path, vb::TextGrid& grid, bool headerRow,
     return ReadDelimitedBytes(ReadListingFile(path), path, grid, headerRow, progress);
 }
 
-void ReadXmlFile(const QString& path, vb::TextGrid& grid, QStringList& names) {
+void ReadXmlFile(const QString& path, vb::TextGrid& grid, QStringList& names,
+                 const ReadProgress& progress) {
     const XmlDocument document(ReadListingFile(path), path);
-    ReadXmlDocument(document, grid, names);
+    ReadXmlDocument(document, grid, names, progress);
 }
 
 QChar ReadDelimited(const QByteArray& bytes, const QString& path, vb::TextGrid& grid,
@@ -50,9 +52,10 @@ QChar ReadDelimited(const QByteArray& bytes, const QString& path, vb::TextGrid& 
     return ReadDelimitedBytes(bytes, path, grid, headerRow, progress);
 }
 
-void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid, QStringList& names) {
+void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid, QStringList& names,
+             const ReadProgress& progress) {
     const XmlDocument document(bytes, path);
-    ReadXmlDocument(document, grid, names);
+    ReadXmlDocument(document, grid, names, progress);
 }
 
 } // namespace listing

@@ -5,13 +5,14 @@
 // Delimited text: row 0 holds the field names (the header line's fields, or
 // "Field  1", "Field  2" ... when the file has no header row), each further
 // row one line that carries data; field k of a line stands in column k, and
-// column 0 stays empty. XML: row 0 holds the names of the elements that hold
-// text, in columns 0 to n-1, and each further row one record.
+// column 0 stays empty. XML: row 0 holds the names of the records' fields, in
+// columns 0 to n-1, and each further row one record.
 //
 // A file that cannot be read raises 53, 76 or 70; a delimited line of more
 // than 255 pieces 9, of more than 32,767 characters 6; XML that is not
-// well-formed 5. Every refusal names the file and the line (for XML the
-// line and column). The rows read before a refusal stay in the grid.
+// well-formed, or whose records cannot be told apart, 5. Every refusal names
+// the file and the line (for XML that is not well-formed, the column too).
+// The rows read before a refusal stay in the grid.
 
 #include "ReadProgress.h"
 
@@ -38,9 +39,12 @@ QChar ReadDelimitedFile(const QString& path, vb::TextGrid& grid, bool headerRow,
 QChar ReadDelimited(const QByteArray& bytes, const QString& path, vb::TextGrid& grid,
                     bool headerRow, const ReadProgress& progress = {});
 
-// Reads an XML file into the grid; `names` receives the element names of
-// row 0, in order.
-void ReadXmlFile(const QString& path, vb::TextGrid& grid, QStringList& names);
-void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid, QStringList& names);
+// Reads an XML file into the grid (see XmlReader.h for its records and
+// columns); `names` receives the column names of row 0, in order. Progress
+// counts the file's characters over the reader's three readings of it.
+void ReadXmlFile(const QString& path, vb::TextGrid& grid, QStringList& names,
+                 const ReadProgress& progress = {});
+void ReadXml(const QByteArray& bytes, const QString& path, vb::TextGrid& grid, QStringList& names,
+             const ReadProgress& progress = {});
 
 } // namespace listing
