@@ -520,10 +520,10 @@ void frmCSVWizard::AddScratchNames(const QStringList& names) {
 
 void frmCSVWizard::ParseXML(const QString& path) {
     const listing::XmlDocument document(listing::ReadListingFile(path), path);
-    listing::XmlLayout layout = listing::CollectXmlLayout(document);
+    listing::XmlLayout layout = listing::CollectXmlLayout(document, readProgress_);
     AddScratchNames(layout.names);
     // The grid's columns are the names of the list.
     layout.names = lbScratch->Items();
     const OnScopeEnd done([this] { DataGridView1->CellsChanged(); });
-    listing::ReadXmlRecords(document, layout, DataGridView1->Cells());
+    listing::ReadXmlRecords(document, layout, DataGridView1->Cells(), readProgress_);
 }

@@ -4,7 +4,10 @@
 // and the summary's counts are true. The comma export quotes every field and
 // holds remarks with commas, doubled quotes, a lone inch mark and line
 // breaks before the agent and office; the tab export writes a remark that
-// begins with a quote and goes on after it.
+// begins with a quote and goes on after it; the nested XML feed has a
+// namespace prefix, a header block, the address in a block of its own,
+// prices told apart by an attribute and two agents' names; the flat one
+// declares windows-1252.
 
 #include "import/ListingImport.h"
 #include "import/frmCSVWizard.h"
@@ -81,6 +84,43 @@ const QStringList TabListings = {
     "2024-06-30|1900-01-01",
 };
 
+const char* const NestedMap = "UnparsedAddress <-> Address\r\n"
+                              "City <-> City\r\n"
+                              "StateOrProvince <-> State\r\n"
+                              "PostalCode <-> Zip\r\n"
+                              "Price type=Original <-> Original Listing Price\r\n"
+                              "Price type=List <-> Current Listing Price\r\n"
+                              "Price type=Close <-> Selling Price\r\n"
+                              "ListingContractDate <-> Original Listing Date\r\n"
+                              "PurchaseContractDate <-> Contract Date\r\n"
+                              "CloseDate <-> Sale Date\r\n"
+                              "WithdrawnDate <-> Listing Cancel Date\r\n";
+
+const QStringList NestedListings = {
+    "1208 Meadow Lark Ln|1208 Meadow Lark Ln|Springfield|IL|62704|189900.0|184900.0|181000.0|"
+    "2024-03-02|2024-04-01|2024-05-03|1900-01-01",
+    "77 Sunset Blvd|77 Sunset Blvd|Springfield|IL|62711|249500.0|245000.0|0.0|"
+    "2024-11-15|1900-01-01|1900-01-01|1900-01-01",
+    "3120 Lindbergh Blvd|3120 Lindbergh Blvd|Springfield|IL|62704|299000.0|289000.0|0.0|"
+    "2024-06-01|1900-01-01|1900-01-01|2024-08-15",
+};
+
+const char* const FlatMap = "Address <-> Address\r\n"
+                            "City <-> City\r\n"
+                            "State <-> State\r\n"
+                            "Zip <-> Zip\r\n"
+                            "ListPrice <-> Current Listing Price\r\n"
+                            "SoldPrice <-> Selling Price\r\n"
+                            "ListDate <-> Original Listing Date\r\n"
+                            "SoldDate <-> Sale Date\r\n";
+
+const QStringList FlatListings = {
+    "9 Elm Ct|9 Elm Ct|Chatham|IL|62629|0.0|155000.0|150500.0|2024-01-10|1900-01-01|2024-03-01|"
+    "1900-01-01",
+    "602 W Lawrence Ave|602 W Lawrence Ave|Springfield|IL|62704|0.0|214000.0|210000.0|2024-02-14|"
+    "1900-01-01|2024-04-12|1900-01-01",
+};
+
 class RealisticExportsTest : public DriveTest {
 protected:
     void SetUp() override {
@@ -154,4 +194,29 @@ TEST_F(RealisticExportsTest, TheWizardLoadsTheSameListingsWithTheMapLoadedByItsB
     ASSERT_TRUE(RunListingImport(Import("mls-export-24-columns.csv", "EXPORT.CSV", CommaMap)));
     EXPECT_EQ(StoredListings(), CommaListings) << StoredListings().join('\n').toStdString();
     EXPECT_FALSE(wizard.isVisible()) << "the simple view closes after Load DB";
+}
+
+TEST_F(RealisticExportsTest, ANestedXmlFeedStoresEachListingWithItsPricesAndDates) {
+    vb::Forms::Get<frmCSVWizard>().ShowDetailedMapping = false;
+    DialogScript::Answer(vb::vbOK, "3 rows were read from 'C:\\IMPORTS\\FEED.XML': all were "
+                                   "imported");
+    ASSERT_TRUE(RunListingImport(Import("mls-feed-nested.xml", "FEED.XML", NestedMap)));
+    EXPECT_EQ(StoredListings(), NestedListings) << StoredListings().join('\n').toStdString();
+    // Nothing of the header, the two agents told apart by their blocks.
+    const frmCSVWizard& wizard = *vb::Forms::Find<frmCSVWizard>();
+    QStringList names;
+    for (int col = 0; col < wizard.DataGridView1->Cols(); ++col)
+        names << wizard.DataGridView1->TextMatrix(0, col);
+    EXPECT_FALSE(names.contains("Board"));
+    EXPECT_TRUE(names.contains("ListAgent/Name") && names.contains("BuyerAgent/Name"))
+        << names.join(", ").toStdString();
+    EXPECT_EQ(wizard.DataGridView1->RowData(1), 9);
+}
+
+TEST_F(RealisticExportsTest, AFlatXmlFeedInWindows1252StoresEachListing) {
+    vb::Forms::Get<frmCSVWizard>().ShowDetailedMapping = false;
+    DialogScript::Answer(vb::vbOK, "2 rows were read from 'C:\\IMPORTS\\FLAT.XML': all were "
+                                   "imported");
+    ASSERT_TRUE(RunListingImport(Import("mls-feed-flat.xml", "FLAT.XML", FlatMap)));
+    EXPECT_EQ(StoredListings(), FlatListings) << StoredListings().join('\n').toStdString();
 }
