@@ -104,6 +104,18 @@ inline void ExpectSameRow(const vb::TextGrid& a, int rowA, const vb::TextGrid& b
                     .arg(CellOrEmpty(b, rowB, col)));
 }
 
+// The same row, and the same line of the file for a data row.
+inline void ExpectSameRowAndLine(const vb::TextGrid& a, const vb::TextGrid& b, int row,
+                                 const QString& readings) {
+    ExpectSameRow(a, row, b, row, 0, readings);
+    REQUIRE(row == 0 || a.RowData(row) == b.RowData(row),
+            QStringLiteral("%1: row %2 begins on line %3 against %4")
+                .arg(readings)
+                .arg(row)
+                .arg(a.RowData(row))
+                .arg(b.RowData(row)));
+}
+
 // A grid read from a file of 256 KB can hold millions of cells, and the checks
 // are to cost less than the reading: every row is looked at only in a small
 // grid, otherwise the first rows and the last.

@@ -145,13 +145,7 @@ void ExpectSameSteps(const Reading& whole, const Reading& steps, const QByteArra
                                       .arg(b.Rows())
                                       .arg(file.size()));
     fuzzcheck::ForEachVisitedRow(a.Rows(), std::max(a.Cols(), b.Cols()), [&](int row) {
-        fuzzcheck::ExpectSameRow(a, row, b, row, 0, readings);
-        REQUIRE(row == 0 || a.RowData(row) == b.RowData(row),
-                QStringLiteral("%1: row %2 begins on line %3 against %4")
-                    .arg(readings)
-                    .arg(row)
-                    .arg(a.RowData(row))
-                    .arg(b.RowData(row)));
+        fuzzcheck::ExpectSameRowAndLine(a, b, row, readings);
     });
 }
 
@@ -193,7 +187,7 @@ void ExpectSameGrid(const Reading& first, const Reading& second, const QString& 
                 .arg(b.Rows())
                 .arg(b.Cols()));
     fuzzcheck::ForEachVisitedRow(a.Rows(), a.Cols(), [&](int row) {
-        fuzzcheck::ExpectSameRow(a, row, b, row, 0, readings);
+        fuzzcheck::ExpectSameRowAndLine(a, b, row, readings);
     });
 }
 
