@@ -113,22 +113,20 @@ void ExpectSoundGrid(const Reading& reading, const QByteArray& file, bool header
 // cleaned and written, until the end of the file.
 Reading ReadStepByStep(const QByteArray& file, bool headerRow) {
     Reading reading;
-    fuzzcheck::Read(reading, {vb::ErrNo::SubscriptOutOfRange, vb::ErrNo::Overflow}, FileName,
-                    [&](vb::TextGrid& grid) {
-                        listing::SourceCursor source(listing::DecodeSource(file).text);
-                        listing::DelimitedReader reader(grid, QStringLiteral("C:\\IMPORT\\") +
-                                                                  FileName);
-                        const QString& text = source.Text();
-                        reader.DetectDelimiter(QStringView(text).first(
-                            text.contains(QLatin1Char('\n')) ? text.indexOf(QLatin1Char('\n'))
-                                                              : text.size()));
-                        reading.delimiter = reader.Delimiter();
-                        if (!headerRow) return; // only the header row's way is stepped
-                        reader.ParseLineToGrid(reader.CleanLine(reader.ReadRecord(source)), true);
-                        while (!source.AtEnd())
-                            reader.ParseLineToGrid(reader.CleanLine(reader.ReadRecord(source)),
-                                                   false);
-                    });
+    fuzzcheck::Read(
+        reading, {vb::ErrNo::SubscriptOutOfRange, vb::ErrNo::Overflow}, FileName,
+        [&](vb::TextGrid& grid) {
+            listing::SourceCursor source(listing::DecodeSource(file).text);
+            listing::DelimitedReader reader(grid, QStringLiteral("C:\\IMPORT\\") + FileName);
+            const QString& text = source.Text();
+            reader.DetectDelimiter(QStringView(text).first(
+                text.contains(QLatin1Char('\n')) ? text.indexOf(QLatin1Char('\n')) : text.size()));
+            reading.delimiter = reader.Delimiter();
+            if (!headerRow) return; // only the header row's way is stepped
+            reader.ParseLineToGrid(reader.CleanLine(reader.ReadRecord(source)), true);
+            while (!source.AtEnd())
+                reader.ParseLineToGrid(reader.CleanLine(reader.ReadRecord(source)), false);
+        });
     return reading;
 }
 
@@ -186,9 +184,8 @@ void ExpectSameGrid(const Reading& first, const Reading& second, const QString& 
                 .arg(a.Cols())
                 .arg(b.Rows())
                 .arg(b.Cols()));
-    fuzzcheck::ForEachVisitedRow(a.Rows(), a.Cols(), [&](int row) {
-        fuzzcheck::ExpectSameRowAndLine(a, b, row, readings);
-    });
+    fuzzcheck::ForEachVisitedRow(
+        a.Rows(), a.Cols(), [&](int row) { fuzzcheck::ExpectSameRowAndLine(a, b, row, readings); });
 }
 
 } // namespace

@@ -87,9 +87,8 @@ void ExpectSameGrid(const Reading& first, const Reading& second, const QString& 
                 .arg(first.names.join(QLatin1Char(' ')))
                 .arg(b.Rows())
                 .arg(second.names.join(QLatin1Char(' '))));
-    fuzzcheck::ForEachVisitedRow(a.Rows(), a.Cols(), [&](int row) {
-        fuzzcheck::ExpectSameRowAndLine(a, b, row, readings);
-    });
+    fuzzcheck::ForEachVisitedRow(
+        a.Rows(), a.Cols(), [&](int row) { fuzzcheck::ExpectSameRowAndLine(a, b, row, readings); });
 }
 
 } // namespace

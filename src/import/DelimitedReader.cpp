@@ -159,9 +159,7 @@ public:
 
 private:
     // Whether the delimiter at p is the one that ends the record, and goes.
-    bool EndsRecord(qsizetype p) const {
-        return drop_ && (p + 1 == n_ || t_[p + 1] == C(LineEnd));
-    }
+    bool EndsRecord(qsizetype p) const { return drop_ && (p + 1 == n_ || t_[p + 1] == C(LineEnd)); }
 
     // An unquoted field from p to the next delimiter or line end.
     template <class OnField> qsizetype Unquoted(qsizetype p, int column, const OnField& field) {
@@ -551,7 +549,7 @@ public:
             const qsizetype first = position_;
             const int firstLine = line_;
             const auto [start, end] = CheckedRecord();
-            const int fields = CountFields(start, end) + 1;
+            const int fields = CountFields(start, end, EndingDelimiter::Dropped) + 1;
             for (int column = 1; column <= fields; ++column) {
                 grid.AddCol();
                 grid.SetText(0, grid.Cols() - 1, GeneratedName(column));
@@ -571,11 +569,11 @@ public:
         if (progress) progress(text_.size, text_.size, grid.Rows() - 1);
     }
 
-    // The delimiters that end a field of the record [start, end) as read.
-    int CountFields(qsizetype start, qsizetype end) {
-        Splitter<C> splitter(text_.First(end), Delimiter(), r_.expectedFields_, Scratch(),
-                             EndingDelimiter::Dropped);
-        splitter.Run(start, [](const SplitField<C>&) {}, [](int) {});
+    // The delimiters that end a field of the record [start, end).
+    int CountFields(qsizetype start, qsizetype end, EndingDelimiter ending) {
+        Splitter<C> splitter(text_.First(end), Delimiter(), r_.expectedFields_, Scratch(), ending);
+        splitter.Run(
+            start, [](const SplitField<C>&) {}, [](int) {});
         return splitter.Ended();
     }
 
@@ -609,8 +607,8 @@ QString DelimitedReader::ReadRecord(SourceCursor& source) {
     return source.Text().mid(start, end - start);
 }
 
-QString DelimitedReader::CleanLine(const QString& record) const {
-    Walk<char16_t> walk(const_cast<DelimitedReader&>(*this), TextOf(record));
+QString DelimitedReader::CleanLine(const QString& record) {
+    Walk<char16_t> walk(*this, TextOf(record));
     walk.CheckLimits(0, record.size());
     const QStringView whole = WithoutEndingDelimiter(record, delimiter_);
     if (!whole.contains(QChar(Quote))) return whole.toString();
@@ -634,15 +632,12 @@ QString DelimitedReader::CleanLine(const QString& record) const {
     return cleaned;
 }
 
-int DelimitedReader::CountFields(QStringView record, bool& hasQuote) const {
+int DelimitedReader::CountFields(QStringView record, bool& hasQuote) {
     hasQuote = record.contains(QChar(Quote));
     const QStringView whole = WithoutEndingDelimiter(record, delimiter_);
-    Walk<char16_t> walk(const_cast<DelimitedReader&>(*this), TextOf(whole));
-    Splitter<char16_t> splitter(TextOf(whole).First(walk.RecordEnd(0, EndingDelimiter::DroppedAlready)),
-                                delimiter_.unicode(), expectedFields_, scratch_,
-                                EndingDelimiter::DroppedAlready);
-    splitter.Run(0, [](const SplitField<char16_t>&) {}, [](int) {});
-    return splitter.Ended();
+    Walk<char16_t> walk(*this, TextOf(whole));
+    return walk.CountFields(0, walk.RecordEnd(0, EndingDelimiter::DroppedAlready),
+                            EndingDelimiter::DroppedAlready);
 }
 
 void DelimitedReader::ParseLineToGrid(QStringView record, bool header) {
@@ -677,7 +672,8 @@ void DelimitedReader::ReadBytes(QByteArray bytes, bool headerRow, const ReadProg
         for (qsizetype from = 0; from < size;) {
             const void* cr = std::memchr(data + from, '\r', static_cast<size_t>(size - from));
             const qsizetype to = cr ? static_cast<const char*>(cr) - data : size;
-            if (kept != from) std::memmove(data + kept, data + from, static_cast<size_t>(to - from));
+            if (kept != from)
+                std::memmove(data + kept, data + from, static_cast<size_t>(to - from));
             kept += to - from;
             from = to + 1;
         }

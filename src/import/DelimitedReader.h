@@ -73,25 +73,17 @@ public:
     // field runs on), "" at the end. Refuses a quoted field that runs on past
     // the most a record may hold (6), naming the line the record begins on.
     QString ReadRecord(SourceCursor& source);
-    // The line the record read last begins on.
-    int RecordLine() const { return recordLine_; }
-    void SetRecordLine(int line) { recordLine_ = line; }
 
     // The record with stray quotes removed and one delimiter that ends it
     // dropped. Refuses a record of more than 32,767 characters (6) or of more
     // than 255 pieces between delimiters (9), naming its line.
-    QString CleanLine(const QString& record) const;
+    QString CleanLine(const QString& record);
     // The delimiters that end a field of the record (its fields less one);
     // `hasQuote` tells whether it holds a double quote.
-    int CountFields(QStringView record, bool& hasQuote) const;
+    int CountFields(QStringView record, bool& hasQuote);
     // Writes the record's fields into row 0 (header, cleared first) or into
     // a new last row; an empty record writes nothing.
     void ParseLineToGrid(QStringView record, bool header);
-
-    // How many fields the first record holds up to its last one that holds
-    // text: a quote followed by text at the end of a line that leaves a
-    // record shorter than this is text.
-    void SetExpectedFields(int fields) { expectedFields_ = fields; }
 
     // "Field  1": the word, and the number with its sign position.
     static QString GeneratedName(int column);
@@ -103,10 +95,13 @@ private:
     vb::TextGrid& grid_;
     QString fileName_;
     QChar delimiter_ = QLatin1Char(';');
+    // How many fields the first record holds up to its last one that holds
+    // text: a quote followed by text at the end of a line that leaves a
+    // record shorter than this is text.
     int expectedFields_ = 0;
-    int recordLine_ = 0;
+    int recordLine_ = 0; // the line the record being read begins on
     // Reused for fields whose doubled quotes are made single or strays dropped.
-    mutable QString scratch_;
+    QString scratch_;
     QByteArray byteScratch_;
 };
 

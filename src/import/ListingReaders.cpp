@@ -10,8 +10,8 @@ namespace listing {
 
 namespace {
 
-QChar ReadDelimitedBytes(QByteArray bytes, const QString& path, vb::TextGrid& grid,
-                         bool headerRow, const ReadProgress& progress) {
+QChar ReadDelimitedBytes(QByteArray bytes, const QString& path, vb::TextGrid& grid, bool headerRow,
+                         const ReadProgress& progress) {
     DelimitedReader reader(grid, path);
     reader.ReadBytes(std::move(bytes), headerRow, progress);
     return reader.Delimiter();

@@ -40,7 +40,8 @@ QString SummaryPrompt(const LoadSummary& summary, const QString& sourcePath,
             where += QStringLiteral(" at row %1 of %2")
                          .arg(GroupedNumber(summary.stopRow), GroupedNumber(summary.rowsRead));
             if (summary.stopLine > 0)
-                where += QStringLiteral(" (line %1 of the file)").arg(GroupedNumber(summary.stopLine));
+                where +=
+                    QStringLiteral(" (line %1 of the file)").arg(GroupedNumber(summary.stopLine));
         }
         where += QLatin1Char('.');
         return where + QLatin1Char(' ') + Sentence(summary.stopReason) +
@@ -88,10 +89,10 @@ QString SummaryDetails(const LoadSummary& summary) {
         for (qsizetype i = 0; i < listed; ++i) {
             const RefusedRow& refused = summary.refused[i];
             // By the line of the file first: where the user finds the listing.
-            QString line = refused.line > 0 ? QStringLiteral("Line %1, row %2")
-                                                  .arg(GroupedNumber(refused.line),
-                                                       GroupedNumber(refused.row))
-                                            : QStringLiteral("Row ") + GroupedNumber(refused.row);
+            QString line = refused.line > 0
+                               ? QStringLiteral("Line %1, row %2")
+                                     .arg(GroupedNumber(refused.line), GroupedNumber(refused.row))
+                               : QStringLiteral("Row ") + GroupedNumber(refused.row);
             if (!refused.address.isEmpty()) line += QStringLiteral(" (") + refused.address + ')';
             lines << line + QStringLiteral(": ") + Stopped(refused.reason);
         }

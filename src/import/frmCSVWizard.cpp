@@ -20,8 +20,8 @@
 #include "platform/Twips.h"
 
 #include <QCoreApplication>
-#include <QScreen>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QSet>
 
 #include <algorithm>
@@ -267,12 +267,12 @@ void frmCSVWizard::ReadSource() {
     vb::ProgressWindow progressWindow(QStringLiteral("Reading '%1'").arg(SourceFile), Steps);
     readProgress_ = [&](qint64 done, qint64 total, int records) {
         // (An XML source's first readings look for its records and count none.)
-        progressWindow.Step(static_cast<int>(done * Steps / std::max<qint64>(total, 1)),
-                            records == 0 ? QString()
-                                         : QStringLiteral("%1 %2 read")
-                                               .arg(listing::GroupedNumber(records),
-                                                    records == 1 ? QStringLiteral("row")
-                                                                 : QStringLiteral("rows")));
+        progressWindow.Step(
+            static_cast<int>(done * Steps / std::max<qint64>(total, 1)),
+            records == 0 ? QString()
+                         : QStringLiteral("%1 %2 read")
+                               .arg(listing::GroupedNumber(records),
+                                    records == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
     };
     const OnScopeEnd done([this] { readProgress_ = {}; });
     sourceError_.reset();

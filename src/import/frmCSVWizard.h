@@ -171,7 +171,7 @@ private:
     std::unique_ptr<listing::DelimitedReader> reader_;
     std::unique_ptr<listing::SourceCursor> openFile_;
     std::optional<vb::VbError> sourceError_; // why the source was not read whole
-    listing::ReadProgress readProgress_;      // while ReadSource reads the source
+    listing::ReadProgress readProgress_;     // while ReadSource reads the source
     bool quoteFlag_ = false;
     bool loading_ = false;
     bool lastLoadStopped_ = false;

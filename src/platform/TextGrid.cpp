@@ -77,7 +77,8 @@ private:
             // Large: a new block on huge pages, the values copied over.
             grown = AllocateOnHugePages(bytes);
             if (grown && data_)
-                std::memcpy(grown, data_, static_cast<size_t>(std::min(size_, capacity)) * sizeof(T));
+                std::memcpy(grown, data_,
+                            static_cast<size_t>(std::min(size_, capacity)) * sizeof(T));
             if (grown) std::free(data_);
         } else {
             grown = std::realloc(data_, bytes);

@@ -9,8 +9,8 @@
 // the last cell written in it is the fast path the readers use; any other
 // write is kept beside the buffer.
 
-#include <QString>
 #include <QLatin1StringView>
+#include <QString>
 #include <QStringView>
 
 #include <memory>

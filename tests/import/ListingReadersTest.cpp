@@ -2,10 +2,10 @@
 // the quote rules, records across line ends, the header row, encodings, and
 // the refusals, each naming the file and the line.
 
-#include "ReaderTestGrid.h"
-#include "import/DelimitedReader.h"
 #include "import/ListingReaders.h"
+#include "import/DelimitedReader.h"
 #include "import/SourceText.h"
+#include "ReaderTestGrid.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>
@@ -100,8 +100,8 @@ TEST(DelimitedReader, AQuoteFollowedByTextIsTextUnlessTheFieldGoesOnAfterIt) {
          "Address\tRemarks\tSqFt\tListPrice\tSalePrice\n"
          "12 Elm\t\"As is\" sale\t1850\t250000\t245000\n"
          "14 Oak\tNice\t1900\t260000\t255000\n",
-         {"|Address|Remarks|SqFt|ListPrice|SalePrice",
-          "|12 Elm|\"As is\" sale|1850|250000|245000", "|14 Oak|Nice|1900|260000|255000"}},
+         {"|Address|Remarks|SqFt|ListPrice|SalePrice", "|12 Elm|\"As is\" sale|1850|250000|245000",
+          "|14 Oak|Nice|1900|260000|255000"}},
         {"the same as the last field, a quoted field on the next line",
          "Address\tSqFt\tRemarks\n12 Elm\t1850\t\"As is\" sale\n\"14 Oak\"\t1900\t\"Nice\"\n",
          {"|Address|SqFt|Remarks", "|12 Elm|1850|\"As is\" sale", "|14 Oak|1900|Nice"}},
@@ -161,10 +161,7 @@ TEST(DelimitedReader, ARecordRunsOnAcrossLineEndsInsideQuotes) {
          "A,B\n1,\"a\n\nb\"\n",
          {"|A|B", "|1|a\n\nb"},
          {2}},
-        {"empty lines between records",
-         "A,B\n\n1,2\n\n\n3,4",
-         {"|A|B", "|1|2", "|3|4"},
-         {3, 6}},
+        {"empty lines between records", "A,B\n\n1,2\n\n\n3,4", {"|A|B", "|1|2", "|3|4"}, {3, 6}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -191,18 +188,25 @@ TEST(DelimitedReader, APublicCsvSuiteReadsAsItsExpectedResults) {
          {"|first|last|address|city|zip", "|John|Doe|120 any st.|Anytown, WW|08123"}},
         {"empty", "a,b,c\n1,\"\",\"\"\n2,3,4\n", {"|a|b|c", "|1||", "|2|3|4"}},
         {"empty_crlf", "a,b,c\r\n1,\"\",\"\"\r\n2,3,4\r\n", {"|a|b|c", "|1||", "|2|3|4"}},
-        {"escaped_quotes", "a,b\n1,\"ha \"\"ha\"\" ha\"\n3,4\n", {"|a|b", "|1|ha \"ha\" ha", "|3|4"}},
-        {"json", "key,val\n1,\"{\"\"type\"\": \"\"Point\"\", \"\"coordinates\"\": [102.0, 0.5]}\"\n",
+        {"escaped_quotes",
+         "a,b\n1,\"ha \"\"ha\"\" ha\"\n3,4\n",
+         {"|a|b", "|1|ha \"ha\" ha", "|3|4"}},
+        {"json",
+         "key,val\n1,\"{\"\"type\"\": \"\"Point\"\", \"\"coordinates\"\": [102.0, 0.5]}\"\n",
          {"|key|val", "|1|{\"type\": \"Point\", \"coordinates\": [102.0, 0.5]}"}},
-        {"newlines", "a,b,c\n1,2,3\n\"Once upon \na time\",5,6\n7,8,9\n",
+        {"newlines",
+         "a,b,c\n1,2,3\n\"Once upon \na time\",5,6\n7,8,9\n",
          {"|a|b|c", "|1|2|3", "|Once upon \na time|5|6", "|7|8|9"}},
-        {"newlines_crlf", "a,b,c\r\n1,2,3\r\n\"Once upon \r\na time\",5,6\r\n7,8,9\r\n",
+        {"newlines_crlf",
+         "a,b,c\r\n1,2,3\r\n\"Once upon \r\na time\",5,6\r\n7,8,9\r\n",
          {"|a|b|c", "|1|2|3", "|Once upon \na time|5|6", "|7|8|9"}},
-        {"quotes_and_newlines", "a,b\n1,\"ha \n\"\"ha\"\" \nha\"\n3,4\n",
+        {"quotes_and_newlines",
+         "a,b\n1,\"ha \n\"\"ha\"\" \nha\"\n3,4\n",
          {"|a|b", "|1|ha \n\"ha\" \nha", "|3|4"}},
         {"simple", "a,b,c\n1,2,3\n", {"|a|b|c", "|1|2|3"}},
         {"simple_crlf", "a,b,c\r\n1,2,3\r\n", {"|a|b|c", "|1|2|3"}},
-        {"utf8", "a,b,c\n1,2,3\n4,5,\xca\xa4\n",
+        {"utf8",
+         "a,b,c\n1,2,3\n4,5,\xca\xa4\n",
          {"|a|b|c", "|1|2|3", QString::fromUtf8("|4|5|\xca\xa4")}},
     };
     for (const auto& test : cases) {
@@ -324,8 +328,9 @@ TEST(DelimitedReader, RecordsTooLongOrOfTooManyPiecesAreRefusedNamingTheirLine) 
     EXPECT_EQ(pieces.first, vb::ErrNo::SubscriptOutOfRange);
     EXPECT_EQ(pieces.second, "Line 3 of 'C:\\DATA\\LIST.CSV' holds 256 fields between its "
                              "delimiters; a record may hold at most 255.");
-    const auto quotedPieces = Refusal(
-        [&] { ReadCsv(header + "\"" + QByteArray(200, ',') + "\n" + QByteArray(56, ',') + "\"\n"); });
+    const auto quotedPieces = Refusal([&] {
+        ReadCsv(header + "\"" + QByteArray(200, ',') + "\n" + QByteArray(56, ',') + "\"\n");
+    });
     EXPECT_EQ(quotedPieces.second,
               "The record that begins on line 3 of 'C:\\DATA\\LIST.CSV' runs over 2 lines and "
               "holds 257 fields between its delimiters; a record may hold at most 255.");

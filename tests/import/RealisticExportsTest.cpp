@@ -9,8 +9,8 @@
 // prices told apart by an attribute and two agents' names; the flat one
 // declares windows-1252.
 
-#include "import/ListingImport.h"
 #include "import/frmCSVWizard.h"
+#include "import/ListingImport.h"
 #include "platform/Buttons.h"
 #include "platform/DialogScript.h"
 #include "platform/FlexGrid.h"
@@ -32,9 +32,10 @@ QByteArray Fixture(const char* name) {
     return file.readAll();
 }
 
-const char* const Stored = "SELECT CENTRALKEY, ADDRESS, CITY, ST, ZIP, ORIGLISTPRICE, LASTLISTPRICE, "
-                           "SELLINGPR, ORIGLISTDATE, CONTRACTDATE, SALEDATE, LISTCANCELDATE "
-                           "FROM COMPS ORDER BY rowid";
+const char* const Stored =
+    "SELECT CENTRALKEY, ADDRESS, CITY, ST, ZIP, ORIGLISTPRICE, LASTLISTPRICE, "
+    "SELLINGPR, ORIGLISTDATE, CONTRACTDATE, SALEDATE, LISTCANCELDATE "
+    "FROM COMPS ORDER BY rowid";
 
 const char* const CommaMap = "Address <-> Address\r\n"
                              "City <-> City\r\n"

@@ -245,8 +245,8 @@ void ExpectViewInside(frmCSVWizard& wizard, bool advanced) {
         else
             EXPECT_TRUE(client.contains(control->geometry()))
                 << "at " << control->geometry().x() << "," << control->geometry().y() << " "
-                << control->geometry().width() << "x" << control->geometry().height()
-                << " in " << client.width() << "x" << client.height();
+                << control->geometry().width() << "x" << control->geometry().height() << " in "
+                << client.width() << "x" << client.height();
     }
 }
 
