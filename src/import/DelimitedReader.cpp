@@ -358,11 +358,16 @@ public:
     // it, the whole first record, read with that delimiter, tells it again.
     void DetectDelimiter() {
         r_.delimiter_ = CommonestDelimiter(text_.First(text_.LineEndFrom(0)));
-        for (int again = 0; again < 3 && text_.size > 0; ++again) {
-            const QChar detected =
-                CommonestDelimiter(text_.First(RecordEnd(0, EndingDelimiter::Dropped)));
-            if (detected == r_.delimiter_) break;
-            r_.delimiter_ = detected;
+        r_.recordLine_ = line_;
+        try {
+            for (int again = 0; again < 3 && text_.size > 0; ++again) {
+                const QChar detected =
+                    CommonestDelimiter(text_.First(RecordEnd(0, EndingDelimiter::Dropped)));
+                if (detected == r_.delimiter_) break;
+                r_.delimiter_ = detected;
+            }
+        } catch (const vb::VbError&) {
+            // A first record that runs on too long is refused by the reading itself.
         }
     }
 

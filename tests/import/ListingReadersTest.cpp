@@ -353,6 +353,10 @@ TEST(DelimitedReader, RecordsTooLongOrOfTooManyPiecesAreRefusedNamingTheirLine) 
     for (int i = 0; i < 5000; ++i)
         runsOn += "3,4,and on\n";
     runsOn += "5,\"6\"\n";
+    // The same when the first record does it: its line is line 1.
+    const auto first = Refusal([&] { ReadCsv(runsOn.mid(runsOn.indexOf("\"stray"))); });
+    EXPECT_TRUE(first.second.startsWith("Line 1 of 'C:\\DATA\\LIST.CSV' begins a record"))
+        << first.second.toStdString();
     const auto open = Refusal([&] { ReadCsv(runsOn); });
     EXPECT_EQ(open.first, vb::ErrNo::Overflow);
     EXPECT_TRUE(open.second.startsWith("Line 3 of 'C:\\DATA\\LIST.CSV' begins a record of more "
