@@ -27,6 +27,8 @@
 #include <optional>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace vb {
 
 namespace {
@@ -39,6 +41,24 @@ constexpr int MeasuringDpi = 1200;
 constexpr double WindowMargin = 720;
 
 int failOnPage = 0;
+
+// The mode open() gives a new file: read-write for all, less the user's umask.
+// The umask is read where the kernel shows it, since setting it to read it
+// would change it for every thread meanwhile.
+mode_t NewFileMode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) return 0666 & ~mask;
+            }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
 
 // A resolution-independent device to measure text on without a job.
 QPaintDevice& MeasuringDevice() {
@@ -356,12 +376,13 @@ void Printer::EndDoc() {
         SendToQueue(*job);
         return;
     }
-    // A PDF made anew is as readable as any new file; one replaced keeps its permissions.
-    const QFileDevice::Permissions permissions =
-        QFileInfo::exists(job->pdfPath) ? QFile::permissions(job->pdfPath)
-                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(job->partPath, permissions);
+    // The part file was made private; the PDF gets the mode of the one it
+    // replaces, or the mode the user's umask gives any new file.
+    struct stat replaced {};
+    const mode_t mode = ::stat(QFile::encodeName(job->pdfPath).constData(), &replaced) == 0
+                            ? replaced.st_mode & 07777
+                            : NewFileMode();
+    ::chmod(QFile::encodeName(job->partPath).constData(), mode);
     std::error_code error;
     std::filesystem::rename(job->partPath.toStdString(), job->pdfPath.toStdString(), error);
     if (error) {

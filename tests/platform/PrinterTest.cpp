@@ -18,6 +18,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
+
+#include <sys/stat.h>
 
 using tarnwick::test::ErrorOf;
 using tarnwick::test::PdfFile;
@@ -339,13 +342,17 @@ TEST_F(PrinterPdfTest, AFinishedJobReplacesTheFileWholeAndOnlyWhenItEnds) {
     printer.EndDoc();
     EXPECT_EQ(ReadAll(pdf_), written);
 
-    // A new PDF is as readable as any new file.
-    const QString fresh = folder_.filePath(QStringLiteral("fresh.pdf"));
-    qputenv("TARNWICK_PRINT_TO", fresh.toLocal8Bit());
-    printer.Print(QStringLiteral("Fresh"));
-    printer.EndDoc();
-    EXPECT_EQ(ModeOf(fresh), 0644);
-    EXPECT_EQ(PdfFile(fresh).PageLines(1), QStringList{QStringLiteral("Fresh")});
+    // A new PDF is as readable as any new file the user makes: the umask says.
+    for (const auto& [mask, mode] : {std::pair{022, 0644}, {077, 0600}, {027, 0640}}) {
+        const QString fresh = folder_.filePath(QStringLiteral("fresh-%1.pdf").arg(mask, 0, 8));
+        qputenv("TARNWICK_PRINT_TO", fresh.toLocal8Bit());
+        const mode_t before = ::umask(mask);
+        printer.Print(QStringLiteral("Fresh"));
+        printer.EndDoc();
+        ::umask(before);
+        EXPECT_EQ(ModeOf(fresh), mode) << "umask " << std::oct << mask;
+        EXPECT_EQ(PdfFile(fresh).PageLines(1), QStringList{QStringLiteral("Fresh")});
+    }
 }
 
 TEST_F(PrinterPdfTest, ACancelledOrFailedJobLeavesTheEarlierFileAsItWas) {
