@@ -175,7 +175,7 @@ void BM_SqliteOwnRowByRowUpdates(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(TheLedgerly().host).constData(), &db);
     Exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    Exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    Exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
     QList<qint64> rowids;
     sqlite3_stmt* read = nullptr;
     sqlite3_prepare_v2(db, "SELECT rowid FROM COMPS ORDER BY CENTRALKEY", -1, &read, nullptr);

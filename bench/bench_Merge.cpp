@@ -74,7 +74,7 @@ double SqliteSeconds(Case which) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(vb::ToHost(Destination)).constData(), &db);
     Exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    Exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    Exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
     Exec(db, QStringLiteral("ATTACH '%1' AS src").arg(vb::ToHost(Source)));
     QString statement;
     switch (which) {

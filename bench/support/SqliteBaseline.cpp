@@ -19,7 +19,7 @@ public:
             qFatal("the baseline cannot open %s", host.constData());
         sqlite3_busy_timeout(db_, 10000);
         Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=NORMAL");
+        Exec("PRAGMA synchronous=FULL");
     }
     ~Connection() { sqlite3_close(db_); }
     Connection(const Connection&) = delete;

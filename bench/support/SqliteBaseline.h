@@ -2,7 +2,7 @@
 // SQLite's own statements doing a benchmark's core work on the same file,
 // timed in the same run: the baselines the benchmarks state their times
 // against. Each opens its own connection with the program's settings (WAL,
-// synchronous=NORMAL) and times only the statements, not the opening.
+// synchronous=FULL) and times only the statements, not the opening.
 // Paths are in the program's form (C:\...).
 
 #include <QString>

@@ -149,8 +149,11 @@ std::shared_ptr<Database> Database::Open(const QString& path) {
             Raise(JetFailure, QStringLiteral("Could not open '%1': %2").arg(path, why));
         }
     }
+    // Readers never wait for a writer in write-ahead mode. Every commit
+    // reaches the disk before it returns: an appraiser's saved record must
+    // survive a power cut, not only a crash of the program.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     return std::shared_ptr<Database>(new Database(db, path, info.canonicalFilePath()));
 }
 
@@ -521,6 +524,17 @@ bool Database::InUseElsewhere(const QString& hostPath) {
     const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     ::close(fd);
     return held;
+}
+
+bool Database::FoldInLog(const QString& hostPath) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(hostPath).constData(), &db, SQLITE_OPEN_READWRITE,
+                             nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    const int closed = sqlite3_close(db);
+    return rc == SQLITE_OK && closed == SQLITE_OK &&
+           !QFileInfo::exists(hostPath + QStringLiteral("-wal"));
 }
 
 void Database::CopyInto(const QString& hostSource, const QString& hostNewFile) {

@@ -123,6 +123,24 @@ TEST_F(ConnectionTest, RefusedRowsWriteNothingAndTheNextRowStillGoesIn) {
     EXPECT_EQ(Rows(), 2);
 }
 
+TEST_F(ConnectionTest, EveryCommitReachesTheDiskBeforeItReturns) {
+    // Write-ahead mode with a full sync of the log at each commit: a power
+    // cut keeps what was committed, not only a crash of the program.
+    sqlite3* db = connection_.database()->Handle();
+    const auto pragma = [db](const char* name) {
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(db, name, -1, &read, nullptr);
+        const QString value = sqlite3_step(read) == SQLITE_ROW
+                                  ? QString::fromUtf8(reinterpret_cast<const char*>(
+                                        sqlite3_column_text(read, 0)))
+                                  : QString();
+        sqlite3_finalize(read);
+        return value;
+    };
+    EXPECT_EQ(pragma("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(pragma("PRAGMA synchronous"), "2") << "FULL";
+}
+
 TEST_F(ConnectionTest, AClosedConnectionRefusesStatementsAndAMissingFileIsNotOpened) {
     connection_.Close();
     EXPECT_FALSE(connection_.IsOpen());
