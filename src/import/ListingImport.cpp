@@ -2,12 +2,17 @@
 
 #include "frmCSVWizard.h"
 
+#include "common/modCommon.h"
+
 #include "platform/CommonDialog.h"
+#include "platform/FailureWords.h"
 #include "platform/MsgBox.h"
+#include "platform/Replacement.h"
 #include "platform/VbError.h"
 
-bool RunListingImport(const ListingImport& import) {
-    frmCSVWizard& wizard = vb::Forms::Get<frmCSVWizard>();
+namespace {
+
+bool RunWizard(frmCSVWizard& wizard, const ListingImport& import) {
     wizard.SourceFileDate = import.sourceFileDate;
     wizard.MapFile = import.mapFile;
     wizard.DestinationLedgerly = import.destination;
@@ -41,4 +46,29 @@ bool RunListingImport(const ListingImport& import) {
     wizard.LoadMasterFieldArrayMap();
     wizard.LoadDB();
     return !wizard.LastLoadStopped();
+}
+
+} // namespace
+
+bool RunListingImport(const ListingImport& import) {
+    frmCSVWizard& wizard = vb::Forms::Get<frmCSVWizard>();
+    wizard.NewLedgerly = import.newLedgerly;
+    // The wizard stays loaded: it must not keep the new file after the import.
+    struct LetGo {
+        frmCSVWizard& wizard;
+        ~LetGo() { wizard.NewLedgerly.reset(); }
+    } letGo{wizard};
+    if (!RunWizard(wizard, import)) return false;
+    const std::shared_ptr<vb::Replacement>& newLedgerly = import.newLedgerly;
+    if (newLedgerly && !newLedgerly->Placed() && !FileExists(import.destination)) {
+        try {
+            newLedgerly->PutInPlace();
+        } catch (const vb::VbError& error) {
+            vb::MsgBox(QStringLiteral("A new Ledgerly could not be made at '%1': %2.")
+                           .arg(import.destination, vb::FailureInWords(error)),
+                       vb::vbOKOnly | vb::vbExclamation);
+            return false;
+        }
+    }
+    return true;
 }

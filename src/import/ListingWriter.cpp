@@ -5,6 +5,7 @@
 
 #include "platform/Connection.h"
 #include "platform/FailureWords.h"
+#include "platform/Replacement.h"
 #include "platform/TextGrid.h"
 #include "platform/VbError.h"
 
@@ -26,7 +27,7 @@ QStringList HeaderOf(const vb::TextGrid& grid) {
     return header;
 }
 
-enum class Stage { Opening, Writing, Storing };
+enum class Stage { Opening, Writing, Storing, Placing };
 
 // The load's page cache: the address index takes its rows in no order, and
 // with SQLite's small default cache its pages are written out to the log and
@@ -42,6 +43,9 @@ QString StopReason(Stage stage, const vb::VbError& error, const QString& destina
         return QStringLiteral("'%1' could not be written: %2.").arg(destination, why);
     case Stage::Storing:
         return QStringLiteral("The listings could not be stored in '%1': %2.")
+            .arg(destination, why);
+    case Stage::Placing:
+        return QStringLiteral("The new Ledgerly could not take the place of '%1': %2.")
             .arg(destination, why);
     }
     return why;
@@ -61,6 +65,9 @@ QString RefusalOfEveryRow(const LoadPlan& plan, bool noMapping) {
 
 LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
                           const std::function<void(int row)>& onRow) {
+    // Once in place, the new Ledgerly is the destination.
+    vb::Replacement* const newLedgerly =
+        request.newLedgerly && !request.newLedgerly->Placed() ? request.newLedgerly : nullptr;
     const vb::TextGrid& grid = *request.grid;
     const QStringList header = HeaderOf(grid);
     const vb::Date sourceFileDate =
@@ -85,7 +92,8 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
     Stage stage = Stage::Opening;
     int row = 0;
     try {
-        connection.Open(ConnectionString(request.destination));
+        connection.Open(
+            ConnectionString(newLedgerly ? newLedgerly->Path() : request.destination));
         stage = Stage::Writing;
         connection.SetCacheSize(LoadCacheKilobytes);
         connection.BeginTrans();
@@ -132,6 +140,10 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
         stage = Stage::Storing;
         connection.CommitTrans();
         connection.Close();
+        if (newLedgerly) {
+            stage = Stage::Placing;
+            newLedgerly->PutInPlace();
+        }
     } catch (const vb::VbError& error) {
         // Closing rolls back whatever was not committed.
         try {
@@ -139,6 +151,14 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
         } catch (const vb::VbError&) {
         }
         connection.Close();
+        // The rows committed into a new file that could not be put in place
+        // go with it, so that the next load starts from the template.
+        if (stage == Stage::Placing) {
+            try {
+                newLedgerly->StartAgain();
+            } catch (const vb::VbError&) {
+            }
+        }
         store.MarkBlockNotWritten();
         summary.stopped = true;
         summary.stopRow = stage == Stage::Writing ? row : 0;

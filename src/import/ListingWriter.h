@@ -8,7 +8,8 @@
 // not convert...) is logged "Record NOT Written" and the load goes on with
 // the rows around it; a failure of the destination itself (a full disk, an
 // I/O error, a locked or unopenable file) stops the load and rolls all of it
-// back, so that no listing of the file is stored.
+// back, so that no listing of the file is stored. A load that replaces a
+// Ledgerly writes into a new file beside it, put in its place once committed.
 
 #include "FieldMapping.h"
 
@@ -23,8 +24,9 @@
 #include <memory>
 
 namespace vb {
+class Replacement;
 class TextGrid;
-}
+} // namespace vb
 
 namespace listing {
 
@@ -90,6 +92,10 @@ struct LoadRequest {
     const MasterFields* fields = nullptr;
     QStringList mappingLines;
     QString destination;  // Windows-form path of the new Ledgerly
+    // When set and not yet in place, the rows go into its new file, which
+    // takes the destination's place once they are committed: a load that
+    // stops, or a program ended part-way, leaves the destination as it was.
+    vb::Replacement* newLedgerly = nullptr;
     QDate sourceFileDate; // for the Days On Market date
 };
 

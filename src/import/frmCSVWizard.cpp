@@ -16,6 +16,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ProgressBar.h"
 #include "platform/ProgressWindow.h"
+#include "platform/Replacement.h"
 #include "platform/Runtime.h"
 #include "platform/Twips.h"
 
@@ -330,6 +331,7 @@ void frmCSVWizard::LoadDB() {
     request.fields = &MasterFieldArray;
     request.mappingLines = lbMappings->Items();
     request.destination = DestinationLedgerly;
+    request.newLedgerly = NewLedgerly.get();
     request.sourceFileDate = SourceFileDate;
     const listing::LoadSummary summary = listing::WriteListings(request, *log, onRow);
     ListBox1->Refresh();

@@ -31,6 +31,7 @@ class FlexGrid;
 class LineListBox;
 class ListBox;
 class ProgressBar;
+class Replacement;
 } // namespace vb
 
 namespace listing {
@@ -47,7 +48,11 @@ public:
     // Set before the wizard does any work.
     QString SourceFile;               // the listing file (Windows form)
     QDate SourceFileDate;             // its last-write date, for the Days On Market date
-    QString DestinationLedgerly;      // the new Ledgerly, already made from the template
+    QString DestinationLedgerly;      // the Ledgerly the listings are imported into
+    // The new Ledgerly made from the template beside DestinationLedgerly,
+    // which takes its place when the first load has committed; until then
+    // the old file stays as it was. None: loads go into DestinationLedgerly.
+    std::shared_ptr<vb::Replacement> NewLedgerly;
     bool ShowDetailedMapping = false; // the opening screen's "Create Map": show the wizard
     QString MapFile;                  // the mapping file to load; "" asks for one
     QString DataFolder;               // the open Ledgerly's folder: where the map dialog starts

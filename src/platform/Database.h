@@ -91,6 +91,11 @@ public:
     // write-ahead log holds is copied too and no other handle of this
     // process touches a file its connections may hold.
     static void CopyInto(const QString& hostSource, const QString& hostNewFile);
+    // Moves what the write-ahead log beside a database holds into the
+    // database itself and removes the log, as SQLite's last connection does
+    // when it closes. Only for a file no connection holds; false when that
+    // could not be done (the log then stays as it was).
+    static bool FoldInLog(const QString& hostPath);
     // How long a statement waits for another connection's lock before the
     // database counts as locked (3218).
     static void SetBusyTimeout(int milliseconds);

@@ -34,6 +34,11 @@ QString FailureInWords(const VbError& error) {
     case ErrNo::FileInUse:
         return QStringLiteral("another program is using it");
     case ErrNo::PermissionDenied:
+        // A file that is not replaced while a connection holds it.
+        if (description.endsWith(QLatin1String("is in use by another program.")))
+            return QStringLiteral("another program is using it");
+        if (description.endsWith(QLatin1String("is open.")))
+            return QStringLiteral("Tarnwick has it open");
         return QStringLiteral("permission to write it is denied");
     default:
         break;

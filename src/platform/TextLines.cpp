@@ -1,6 +1,7 @@
 #include "TextLines.h"
 
 #include "Cp1252.h"
+#include "FileBeside.h"
 #include "HostWrite.h"
 #include "VbError.h"
 #include "VbFile.h"
@@ -153,17 +154,9 @@ void WriteTextLines(const QString& path, const QStringList& lines, TextEncoding 
 
     // The lines go into a new file beside the old one, which they replace
     // only once they are all on the disk.
-    const QFileInfo info(host);
     QString temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = QStringLiteral("%1/.%2.%3-%4.tmp")
-                        .arg(info.path(), info.fileName())
-                        .arg(::getpid())
-                        .arg(attempt);
-        fd = ::open(Native(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100)) RaiseWriteError(errno, path);
-    }
+    int fd = CreateFileBeside(host, temporary);
+    if (fd < 0) RaiseWriteError(errno, path);
     const auto fail = [&](int error) {
         if (fd >= 0) ::close(fd);
         ::unlink(Native(temporary).constData());
@@ -176,11 +169,7 @@ void WriteTextLines(const QString& path, const QStringList& lines, TextEncoding 
     if (closed != 0) fail(errno);
     if (::rename(Native(temporary).constData(), Native(host).constData()) != 0) fail(errno);
     // The new name itself is made durable with its folder.
-    if (const int folder = ::open(Native(info.path()).constData(), O_RDONLY | O_DIRECTORY);
-        folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolderOf(host);
 }
 
 } // namespace vb

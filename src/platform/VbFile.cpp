@@ -2,6 +2,7 @@
 
 #include "Database.h"
 
+#include "FileBeside.h"
 #include "HostWrite.h"
 #include "HugePages.h"
 #include "VbError.h"
@@ -159,21 +160,6 @@ int CopyBytes(int from, int to, bool& readFailed) {
     }
 }
 
-// Creates a new hidden file beside the destination, named after it, that no
-// one else uses.
-int CreateTemporaryBeside(const QString& hostDestination, QString& temporary) {
-    const QFileInfo info(hostDestination);
-    for (int attempt = 0;; ++attempt) {
-        temporary = QStringLiteral("%1/.%2.%3-%4.tmp")
-                        .arg(info.path(), info.fileName())
-                        .arg(::getpid())
-                        .arg(attempt);
-        const int fd =
-            ::open(Native(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST || attempt >= 100) return fd;
-    }
-}
-
 bool Exists(const QString& host) {
     struct stat info {};
     return ::lstat(Native(host).constData(), &info) == 0;
@@ -218,6 +204,39 @@ private:
     QStringList present_;
     QList<std::pair<QString, QString>> moved_;
 };
+
+// Raises 70 for a destination that must not be replaced: a database the
+// program holds open (never replaced under its connection), or one another
+// running program works in; 75 for a folder.
+void RefuseToReplace(const struct stat& existing, const QString& host, const QString& path) {
+    if (S_ISDIR(existing.st_mode)) RaiseFileError(EISDIR, path);
+    if (Database::IsOpen(host))
+        Raise(ErrNo::PermissionDenied, QStringLiteral("Permission denied: '%1' is open.").arg(path));
+    if (S_ISREG(existing.st_mode) && Database::InUseElsewhere(host))
+        Raise(ErrNo::PermissionDenied,
+              QStringLiteral("Permission denied: '%1' is in use by another program.").arg(path));
+}
+
+// Renames a finished file over the destination, durably. SQLite would read a
+// log or journal left beside the replaced file (by a crash, say) as part of
+// the new one: they go with the file they belong to. Answers 0, or the errno
+// of the failure, the destination and its companions then as they were.
+int RenameOver(const QString& hostFinished, const QString& hostDestination) {
+    // A log a crash left beside the old file is folded into it first: were
+    // the program ended between moving the log aside and the rename, the old
+    // file would otherwise stand without its last changes.
+    if (Exists(hostDestination + QStringLiteral("-wal"))) Database::FoldInLog(hostDestination);
+    DatabaseCompanions companions(hostDestination);
+    if (!companions.MoveAside() ||
+        ::rename(Native(hostFinished).constData(), Native(hostDestination).constData()) != 0) {
+        const int error = errno;
+        companions.PutBack();
+        return error;
+    }
+    companions.Remove();
+    SyncFolderOf(hostDestination);
+    return 0;
+}
 
 } // namespace
 
@@ -294,16 +313,7 @@ void FileCopy(const QString& source, const QString& destination) {
 
     struct stat existing {};
     const bool exists = ::stat(Native(hostDestination).constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) RaiseFileError(EISDIR, destination);
-    // A database the program holds open is never replaced under its connection,
-    // nor one another running program works in.
-    if (exists && Database::IsOpen(hostDestination))
-        Raise(ErrNo::PermissionDenied,
-              QStringLiteral("Permission denied: '%1' is open.").arg(destination));
-    if (exists && S_ISREG(existing.st_mode) && Database::InUseElsewhere(hostDestination))
-        Raise(ErrNo::PermissionDenied,
-              QStringLiteral("Permission denied: '%1' is in use by another program.")
-                  .arg(destination));
+    if (exists) RefuseToReplace(existing, hostDestination, destination);
 
     // A destination that is a device or a pipe cannot be replaced by a rename:
     // it is written in place, as Windows would.
@@ -333,7 +343,7 @@ void FileCopy(const QString& source, const QString& destination) {
     // Copy into a new file beside the destination and rename it over, so that
     // a failure part-way leaves the old destination as it was.
     QString temporary;
-    Descriptor to(CreateTemporaryBeside(hostDestination, temporary));
+    Descriptor to(CreateFileBeside(hostDestination, temporary));
     if (to.get() < 0) RaiseFileError(errno, destination);
     const auto fail = [&](int error, const QString& path) {
         to.close();
@@ -366,17 +376,49 @@ void FileCopy(const QString& source, const QString& destination) {
         }
     }
 
-    // SQLite would read a log or journal left beside the replaced file (by a
-    // crash, say) as part of the new one: they go with the file they belong to.
-    DatabaseCompanions companions(hostDestination);
-    if (!companions.MoveAside() ||
-        ::rename(Native(temporary).constData(), Native(hostDestination).constData()) != 0) {
-        const int error = errno;
-        companions.PutBack();
+    if (const int error = RenameOver(temporary, hostDestination)) {
         ::unlink(Native(temporary).constData());
         RaiseFileError(error, destination);
     }
-    companions.Remove();
+}
+
+void CheckReplaceable(const QString& destination) {
+    const QString host = ToHost(destination);
+    struct stat existing {};
+    if (::stat(Native(host).constData(), &existing) != 0) return;
+    RefuseToReplace(existing, host, destination);
+    if (!S_ISREG(existing.st_mode)) RaiseFileError(EISDIR, destination);
+}
+
+void ReplaceFile(const QString& destination, const QString& replacement) {
+    const QString hostReplacement = ToHost(replacement);
+    QString hostDestination = ToHost(destination);
+    struct stat replacing {};
+    if (::stat(Native(hostReplacement).constData(), &replacing) != 0)
+        RaiseFileError(errno, replacement);
+    if (!S_ISREG(replacing.st_mode)) RaiseFileError(EISDIR, replacement);
+    // Its log would stay behind under the old name: only a closed database
+    // whose log is folded in moves.
+    const QString log = hostReplacement + QStringLiteral("-wal");
+    if (Database::IsOpen(hostReplacement) ||
+        (Exists(log) && !Database::FoldInLog(hostReplacement)))
+        Raise(ErrNo::PermissionDenied,
+              QStringLiteral("Permission denied: '%1' is open.").arg(replacement));
+
+    struct stat existing {};
+    const bool exists = ::stat(Native(hostDestination).constData(), &existing) == 0;
+    if (exists) {
+        RefuseToReplace(existing, hostDestination, destination);
+        // A device or a pipe cannot take a file's place.
+        if (!S_ISREG(existing.st_mode)) RaiseFileError(EISDIR, destination);
+        const QString target = QFileInfo(hostDestination).canonicalFilePath();
+        if (!target.isEmpty()) hostDestination = target;
+        // The file the user had keeps its permissions under its new contents.
+        if (::chmod(Native(hostReplacement).constData(), existing.st_mode & 07777) != 0)
+            RaiseFileError(errno, destination);
+    }
+    if (const int error = RenameOver(hostReplacement, hostDestination))
+        RaiseFileError(error, destination);
 }
 
 void MkDir(const QString& path) {

@@ -30,6 +30,18 @@ qint64 FileLen(const QString& path);
 // Copies a file, replacing the destination when it exists.
 void FileCopy(const QString& source, const QString& destination);
 
+// Puts a finished file in the place of the destination in one step, as a
+// rename does: whatever ends the program, the destination is afterwards
+// either the old file whole or the replacement whole. The replacement must
+// be closed (a database no connection holds and whose log was folded in,
+// 70 otherwise) and stands in the same folder. The destination keeps its
+// permissions; it is not replaced when it is a database the program or
+// another running program holds open (70), nor when it is a folder (75).
+void ReplaceFile(const QString& destination, const QString& replacement);
+// Raises what ReplaceFile would raise for the destination itself, before
+// a replacement is built; nothing for a destination that is not there.
+void CheckReplaceable(const QString& destination);
+
 // Creates one folder; its parent must exist (76 otherwise), and a folder or
 // file of that name must not (75).
 void MkDir(const QString& path);

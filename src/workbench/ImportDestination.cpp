@@ -24,9 +24,10 @@ int AskOverwrite(const QString& path) {
     return OverwriteChoice;
 }
 
-int ReadyImportDestination(frmMain& main, const QString& destination) {
+int ReadyImportDestination(frmMain& main, const QString& destination,
+                           std::shared_ptr<vb::Replacement>& newLedgerly) {
     if (FileExists(destination) && AskOverwrite(destination) != 0) return OverwriteChoice;
-    main.CopyNewData(destination);
+    newLedgerly = main.NewLedgerlyBeside(destination);
     OverwriteChoice = 1;
     return OverwriteChoice;
 }

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <QDate>
 #include <QVector>
 
@@ -42,6 +43,7 @@ class Label;
 class ListBox;
 class Printer;
 class ProgressWindow;
+class Replacement;
 class TabControl;
 class TextBox;
 struct ErrObject;
@@ -150,6 +152,9 @@ public:
     void ConnectDestination(const QString& path);
     // Copies the empty template to the path, replacing a file there.
     void CopyNewData(const QString& path);
+    // A new Ledgerly made from the empty template beside the path, to take
+    // its place when it is whole (the file errors of making it are raised).
+    std::shared_ptr<vb::Replacement> NewLedgerlyBeside(const QString& path);
     // The date of the file's last write.
     QDate GetFileDate(const QString& path);
 

@@ -19,6 +19,7 @@
 #include "platform/DataControl.h"
 #include "platform/DataGrid.h"
 #include "platform/MsgBox.h"
+#include "platform/Replacement.h"
 #include "platform/TabControl.h"
 #include "platform/TextBox.h"
 #include "platform/VbError.h"
@@ -192,6 +193,10 @@ void frmMain::CopyNewData(const QString& path) {
     vb::FileCopy(TemplatePath(), path);
 }
 
+std::shared_ptr<vb::Replacement> frmMain::NewLedgerlyBeside(const QString& path) {
+    return std::make_shared<vb::Replacement>(path, TemplatePath());
+}
+
 // Copies the template to path; false (the user told why) when it could not be done.
 bool frmMain::MakeNewLedgerly(const QString& path) {
     try {
@@ -303,8 +308,8 @@ void frmMain::OpenStartupLedgerly() {
     ParseFileName(path, drive, folder, name, extension);
     if (IsListingFile(extension)) {
         if (!ImportListingFile(path)) return;
-        // The destination was asked about before the template replaced it,
-        // and now holds the import.
+        // The destination was asked about before the import was built
+        // beside it, and now holds the import.
         path = ImportDestination(path);
         OverwriteChoice = 1;
     } else {
@@ -341,7 +346,8 @@ bool frmMain::ImportListingFile(const QString& path) {
     import.mapFile = drive + folder + name + QStringLiteral(".map");
     if (!FileExists(import.mapFile)) import.mapFile.clear();
     try {
-        if (ReadyImportDestination(*this, import.destination) != 1) return false;
+        if (ReadyImportDestination(*this, import.destination, import.newLedgerly) != 1)
+            return false;
     } catch (const vb::VbError& error) {
         ReportTemplateCopyFailure(import.destination, error);
         OverwriteChoice = 2;

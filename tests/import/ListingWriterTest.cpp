@@ -6,6 +6,7 @@
 #include "import/ListingWriter.h"
 #include "platform/Database.h"
 #include "platform/LineListBox.h"
+#include "platform/Replacement.h"
 #include "platform/TextGrid.h"
 #include "support/PageLimit.h"
 #include "support/TestDrive.h"
@@ -58,13 +59,15 @@ protected:
         }
     }
 
-    LoadSummary Load(const QStringList& mappingLines, const QString& destination = Destination) {
+    LoadSummary Load(const QStringList& mappingLines, const QString& destination = Destination,
+                     vb::Replacement* newLedgerly = nullptr) {
         listing::ApplyMappings(mappingLines, fields_);
         listing::LoadRequest request;
         request.grid = &grid_;
         request.fields = &fields_;
         request.mappingLines = mappingLines;
         request.destination = destination;
+        request.newLedgerly = newLedgerly;
         request.sourceFileDate = QDate(2009, 4, 15);
         rowsSeen_.clear();
         return listing::WriteListings(request, log_, [this](int row) {
@@ -512,6 +515,38 @@ TEST_F(ListingWriterTest, ADestinationThatIsLockedMissingNotADatabaseOrReadOnlyS
         EXPECT_EQ(failed.stopRow, c.stopRow) << c.destination;
         EXPECT_EQ(failed.stopReason, QString::fromUtf8(c.reason));
     }
+}
+
+TEST_F(ListingWriterTest, ALoadReplacingALedgerlyPutsItsNewFileInPlaceOnlyOnceItIsWhole) {
+    Source({{"Street"}, {"9 Old Rd"}});
+    ASSERT_FALSE(Load({"Street <-> Address"}).stopped);
+    ASSERT_TRUE(QFile::copy(TARNWICK_TEMPLATE_MDB, Host("KVT/TEMPLATE.MDB")));
+    vb::Replacement newLedgerly(Destination, "C:\\KVT\\TEMPLATE.MDB");
+    Source({{"Street"}, {"1 A St"}, {"2 B St"}});
+
+    // A load whose new file cannot take the old one's place leaves the old
+    // one: here it is open in the program when the rows are committed.
+    std::shared_ptr<vb::Database> holder;
+    duringRow_ = [&](int) { holder = vb::Database::Open(Destination); };
+    LoadSummary summary = Load({"Street <-> Address"}, Destination, &newLedgerly);
+    duringRow_ = {};
+    holder.reset();
+    ASSERT_TRUE(summary.stopped);
+    EXPECT_EQ(summary.stopRow, 0);
+    EXPECT_EQ(summary.imported, 0);
+    EXPECT_EQ(summary.stopReason,
+              QStringLiteral("The new Ledgerly could not take the place of '%1': Tarnwick has it "
+                             "open.")
+                  .arg(Destination));
+    EXPECT_FALSE(newLedgerly.Placed());
+    EXPECT_EQ(Stored("CENTRALKEY"), QStringList{"9 Old Rd"});
+
+    // The next load starts again from the template: no row is refused as stored twice.
+    summary = Load({"Street <-> Address"}, Destination, &newLedgerly);
+    EXPECT_FALSE(summary.stopped);
+    EXPECT_EQ(summary.imported, 2);
+    EXPECT_TRUE(newLedgerly.Placed());
+    EXPECT_EQ(Stored("CENTRALKEY"), (QStringList{"1 A St", "2 B St"}));
 }
 
 // ---- What the user reads ----

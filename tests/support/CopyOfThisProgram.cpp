@@ -40,9 +40,13 @@ void CopyOfThisProgram::End() {
     process_.waitForFinished(WaitMs);
 }
 
-void RunAsCopyUntilInputCloses() {
+void SayReadyAsCopy() {
     std::printf("%s\n", ReadyLine);
     std::fflush(stdout);
+}
+
+void RunAsCopyUntilInputCloses() {
+    SayReadyAsCopy();
     QEventLoop loop;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {

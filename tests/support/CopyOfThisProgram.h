@@ -33,5 +33,7 @@ private:
 // The copy's side: says it is ready, then runs events until its input closes
 // (at most a minute, so that it never outlives a test run).
 void RunAsCopyUntilInputCloses();
+// The copy's side, for a copy that goes on with work of its own: says it is ready.
+void SayReadyAsCopy();
 
 } // namespace tarnwick::test

@@ -1,14 +1,16 @@
 // What the import of a listing file relies on before any row is loaded: the
 // destination database beside the current Ledgerly, named after the source;
-// the "Database Already Exists" question before an existing database there is
-// replaced; and the source's date, read as a local calendar date.
+// the "Database Already Exists" question before an import is built to replace
+// an existing database there; and the source's date, read as a local calendar date.
 
 #include "StartupDrive.h"
 
 #include "import/frmOverwrite.h"
 #include "platform/DialogScript.h"
 #include "platform/MsgBox.h"
+#include "platform/Replacement.h"
 #include "platform/TextBox.h"
+#include "platform/WinPath.h"
 #include "support/OpeningScreen.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
@@ -18,6 +20,7 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 
 using vb::DialogScript;
@@ -65,29 +68,39 @@ TEST_F(ImportDestinationTest, TheDestinationLiesInTheCurrentDataFolderWithOrWith
     }
 }
 
-TEST_F(ImportDestinationTest, AnExistingDatabaseIsReplacedOnlyAfterTheUserSaysOverwrite) {
+TEST_F(ImportDestinationTest, AnImportIsBuiltBesideAnExistingDatabaseOnlyAfterTheUserSaysOverwrite) {
     const struct {
         const char* button;
         int choice;
-        int rowsAfter;
-    } cases[] = {{"&Cancel", 2, 5}, {"E&xit", 3, 5}, {"&Overwrite", 1, 0}};
+    } cases[] = {{"&Cancel", 2}, {"E&xit", 3}, {"&Overwrite", 1}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.button);
         MakeLedgerly(Destination, 5);
         AnswerPrompt(test.button);
-        EXPECT_EQ(ReadyImportDestination(*main_, Destination), test.choice);
+        std::shared_ptr<vb::Replacement> newLedgerly;
+        EXPECT_EQ(ReadyImportDestination(*main_, Destination, newLedgerly), test.choice);
         EXPECT_EQ(askedAbout_, Destination);
         EXPECT_EQ(rowsWhileAsked_, 5) << "nothing copied before the answer";
-        EXPECT_EQ(StoredRows(Destination), test.rowsAfter);
+        EXPECT_EQ(StoredRows(Destination), 5) << "the old Ledgerly stays until a load commits";
         EXPECT_EQ(OverwriteChoice, test.choice);
         EXPECT_EQ(vb::Forms::Find<frmOverwrite>(), nullptr) << "the prompt is unloaded";
+        EXPECT_EQ(newLedgerly != nullptr, test.choice == 1);
+        if (!newLedgerly) continue;
+        EXPECT_EQ(StoredRows(newLedgerly->Path()), 0) << "the template, beside the destination";
+        const QString beside = vb::ToHost(newLedgerly->Path());
+        EXPECT_EQ(QFileInfo(beside).path(), QFileInfo(vb::ToHost(Destination)).path());
+        newLedgerly.reset();
+        EXPECT_FALSE(QFile::exists(beside)) << "a new file never put in place goes";
     }
     EXPECT_EQ(endCalls_, 0) << "Exit is the caller's to carry out";
 }
 
-TEST_F(ImportDestinationTest, AMissingDestinationIsMadeFromTheTemplateWithoutAQuestion) {
-    EXPECT_EQ(ReadyImportDestination(*main_, Destination), 1);
-    EXPECT_EQ(StoredRows(Destination), 0);
+TEST_F(ImportDestinationTest, AMissingDestinationIsBuiltFromTheTemplateWithoutAQuestion) {
+    std::shared_ptr<vb::Replacement> newLedgerly;
+    EXPECT_EQ(ReadyImportDestination(*main_, Destination, newLedgerly), 1);
+    ASSERT_NE(newLedgerly, nullptr);
+    EXPECT_EQ(StoredRows(newLedgerly->Path()), 0);
+    EXPECT_FALSE(QFile::exists(vb::ToHost(Destination)));
     EXPECT_TRUE(DialogScript::Shown().isEmpty());
 }
 

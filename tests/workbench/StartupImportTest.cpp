@@ -2,7 +2,8 @@
 // folder: unattended with the map beside the source or one chosen when asked,
 // or through the wizard shown when "Create Map" is ticked; an existing
 // destination passes the overwrite prompt first; a source that cannot be read
-// whole or a destination that fails loads nothing and the dialog comes back.
+// whole or a destination that fails loads nothing and the dialog comes back;
+// an import over an existing Ledgerly replaces it only once it is whole.
 
 #include "StartupDrive.h"
 
@@ -14,13 +15,21 @@
 #include "platform/MsgBox.h"
 #include "platform/Recordset.h"
 #include "platform/Runtime.h"
+#include "support/CopyOfThisProgram.h"
 #include "support/OpeningScreen.h"
 #include "support/PageLimit.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
 
 using tarnwick::test::PressGo;
 using vb::DialogScript;
@@ -54,6 +63,20 @@ protected:
             if (shown.kind == vb::DialogKind::MessageBox && !shown.details.isEmpty())
                 summaries << shown;
         return summaries;
+    }
+
+    // The destination and the files beside it that are named after it, hidden ones too.
+    QStringList DataFolderFiles() const {
+        return QDir(Host("KVT/DATA"))
+            .entryList({QStringLiteral("LISTINGS*"), QStringLiteral(".LISTINGS*")},
+                       QDir::Files | QDir::Hidden);
+    }
+
+    static void ClickOverwrite() {
+        DialogScript::DriveForm("frmOverwrite", [](QWidget& prompt) {
+            for (auto* button : prompt.findChildren<QAbstractButton*>())
+                if (button->text() == "&Overwrite") return button->click();
+        });
     }
 
     static void Click(QWidget& window, const char* name) {
@@ -175,7 +198,8 @@ TEST_F(StartupImportTest, ASourceThatCannotBeReadWholeLoadsNothingAndTheDialogCo
     DialogScript::Answer(vb::vbOK, "Line 3 of 'C:\\IMPORTS\\LISTINGS.CSV'");
     DialogScript::CancelFile(); // the dialog again
     Start();
-    EXPECT_EQ(StoredRows(Destination), 0) << "not even the first row";
+    EXPECT_EQ(StoredRows(Destination), -1) << "not even the first row, nor an empty Ledgerly";
+    EXPECT_EQ(DataFolderFiles(), QStringList{}) << "nothing left beside it";
     EXPECT_EQ(CurrLedgerly, "KVT.MDB");
 }
 
@@ -191,26 +215,99 @@ TEST_F(StartupImportTest, AListingFileThatDoesNotExistIsRefusedInTheDialogWithou
         EXPECT_FALSE(box.contains("Create a new")) << box.toStdString();
 }
 
-TEST_F(StartupImportTest, ADestinationThatFillsUpKeepsNothingAndTheDialogComesBack) {
+TEST_F(StartupImportTest, ADestinationThatFillsUpKeepsTheOldLedgerlyAndTheDialogComesBack) {
     QByteArray listings = "Address,City\r\n";
     for (int row = 1; row <= 400; ++row)
         listings +=
             QByteArray::number(row) + " Long Winding Road Past The Old Mill,Springfield\r\n";
     WriteFile("IMPORTS/LISTINGS.CSV", listings);
     WriteFile("IMPORTS/LISTINGS.map", "Address <-> Address\r\nCity <-> City\r\n");
+    // A new destination, and one the user said to overwrite.
+    for (const int rowsBefore : {-1, 5}) {
+        SCOPED_TRACE(rowsBefore);
+        if (rowsBefore >= 0) MakeLedgerly(Destination, rowsBefore);
+        PressGo();
+        DialogScript::ChooseFile(Source);
+        if (rowsBefore >= 0) ClickOverwrite();
+        DialogScript::Answer(vb::vbOK, "the disk is full");
+        DialogScript::CancelFile(); // the dialog again
+        {
+            const tarnwick::test::PageLimit fullDisk;
+            Start();
+        }
+        EXPECT_EQ(StoredRows(Destination), rowsBefore) << "the old Ledgerly as it was";
+        EXPECT_EQ(DataFolderFiles(), rowsBefore >= 0 ? QStringList{"LISTINGS.mdb"} : QStringList{})
+            << "no new file left beside it";
+        EXPECT_EQ(CurrLedgerly, "KVT.MDB") << "the dialog's fallback, not the failed destination";
+        const QStringList boxes = Boxes();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes[0].contains("No listing was imported")) << boxes[0].toStdString();
+        EndRun();
+        DialogScript::Reset();
+    }
+}
+
+// Not a test by itself: the program that OverwritingImportKilledTest ends with
+// kill -9 while it overwrites the Ledgerly with a large import.
+TEST(OverwritingImport, DISABLED_RunsUntilKilled) {
+    vb::SetEndHook([] {});
     PressGo();
     DialogScript::ChooseFile(Source);
-    DialogScript::Answer(vb::vbOK, "the disk is full");
-    DialogScript::CancelFile(); // the dialog again
-    {
-        const tarnwick::test::PageLimit fullDisk;
-        Start();
+    DialogScript::DriveForm("frmOverwrite", [](QWidget& prompt) {
+        for (auto* button : prompt.findChildren<QAbstractButton*>())
+            if (button->text() == "&Overwrite") return button->click();
+    });
+    DialogScript::Answer(vb::vbOK); // the summary, should the load end first
+    tarnwick::test::SayReadyAsCopy();
+    vb::Forms::Get<frmMain>();
+    tarnwick::test::RunAsCopyUntilInputCloses();
+}
+
+TEST_F(StartupImportTest, AnOverwritingImportKilledMidLoadLeavesTheOldLedgerlyWhole) {
+    QByteArray listings = "Address,City\r\n";
+    for (int row = 1; row <= 200000; ++row)
+        listings += QByteArray::number(row) + " Long Winding Road,Springfield\r\n";
+    WriteFile("IMPORTS/LISTINGS.CSV", listings);
+    WriteFile("IMPORTS/LISTINGS.map", "Address <-> Address\r\nCity <-> City\r\n");
+    MakeLedgerly(Destination, 5);
+
+    tarnwick::test::CopyOfThisProgram program;
+    QProcessEnvironment variables;
+    for (const char* name : {"TARNWICK_DRIVE_C", "TARNWICK_DDE_DIR", "TARNWICK_INSTANCE_NAME"})
+        variables.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    ASSERT_NO_FATAL_FAILURE(
+        program.Start(QStringLiteral("OverwritingImport.DISABLED_RunsUntilKilled"), variables));
+    // Mid-load: rows the load's one transaction has not committed reach the
+    // new file's log once they outgrow its page cache.
+    QElapsedTimer waited;
+    waited.start();
+    bool loading = false;
+    while (!loading && waited.elapsed() < 30000 && program.Process().state() == QProcess::Running) {
+        for (const QFileInfo& file :
+             QDir(Host("KVT/DATA")).entryInfoList({".LISTINGS.mdb.*-wal"}, QDir::Files | QDir::Hidden))
+            loading = loading || file.size() > 0;
+        QThread::msleep(2);
     }
-    EXPECT_EQ(StoredRows(Destination), 0) << "not a row of the load is kept";
-    EXPECT_EQ(CurrLedgerly, "KVT.MDB") << "the dialog's fallback, not the failed destination";
-    const QStringList boxes = Boxes();
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_TRUE(boxes[0].contains("No listing was imported")) << boxes[0].toStdString();
+    ASSERT_TRUE(loading) << "the load was not seen running: "
+                         << DataFolderFiles().join(' ').toStdString();
+    EXPECT_EQ(StoredRows(Destination), 5) << "the old Ledgerly is untouched while the load runs";
+    ::kill(static_cast<pid_t>(program.Process().processId()), SIGKILL);
+    ASSERT_TRUE(program.Process().waitForFinished(10000));
+
+    EXPECT_EQ(StoredRows(Destination), 5) << "the old Ledgerly whole after the kill";
+
+    // The next import puts the new listings in place and clears what the
+    // killed one left beside the destination.
+    WriteFile("IMPORTS/LISTINGS.CSV", Listings);
+    WriteFile("IMPORTS/LISTINGS.map", Map);
+    PressGo();
+    DialogScript::ChooseFile(Source);
+    ClickOverwrite();
+    DialogScript::Answer(vb::vbOK); // the summary
+    Start();
+    EXPECT_EQ(StoredRows(Destination), 2);
+    EndRun();
+    EXPECT_EQ(DataFolderFiles(), QStringList{"LISTINGS.mdb"});
 }
 
 TEST_F(StartupImportTest, TheWizardsCloseBoxOpensTheNewLedgerlyAndCancelEndsTheProgram) {
