@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # The drive brings the template and the stand-in appraisal program with it.
 scripts/build.sh tarnwick drive
+. scripts/runtime-folder.sh
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display is attached: starting Tarnwick under Xvfb."

@@ -63,26 +63,54 @@ ShellFailure FailureOf(long code) {
     }
 }
 
-} // namespace
+bool NoApplicationOpens(long code) {
+    return code == 27 || code == 31;
+}
 
-bool GShell(const QString& file, long showMode, const QString& parameters, const QString& folder,
-            QString& verb, QWidget*& window) {
+// The shell's code for the file; above 32 (or a negative handle) is success.
+long Execute(const QString& file, long showMode, const QString& parameters, const QString& folder,
+             const QString& verb, QWidget* window) {
     if (file.toUpper().contains(QStringLiteral(".EXE"))) showMode = vb::SW_HIDE;
 
     // The shell answers with a code and never raises, so no statement here can fail.
-    long code = 0;
     if (parameters.isEmpty() && folder.isEmpty())
-        code = vb::ShellExecute(window, verb, file, {}, {}, vb::SW_SHOWNORMAL);
-    else
-        code = vb::ShellExecute(window, verb, file, parameters, folder, static_cast<int>(showMode));
-    if (code > 32 || code < 0) return true;
+        return vb::ShellExecute(window, verb, file, {}, {}, vb::SW_SHOWNORMAL);
+    return vb::ShellExecute(window, verb, file, parameters, folder, static_cast<int>(showMode));
+}
 
-    const ShellFailure failure = FailureOf(code);
+bool Succeeded(long code) {
+    return code > 32 || code < 0;
+}
+
+// Records the failure as the current error and tells the user.
+void Tell(const ShellFailure& failure) {
     vb::Err().Set(vb::VbError(failure.number, failure.message,
                               vb::App::EXEName() + QStringLiteral(".GShell")));
     QString title = vb::App::Title();
     vb::MsgBox(failure.message, vb::vbOKOnly | vb::vbInformation,
                ReplaceAll(title, QStringLiteral("_"), QStringLiteral(" ")));
+}
+
+} // namespace
+
+bool GShell(const QString& file, long showMode, const QString& parameters, const QString& folder,
+            QString& verb, QWidget*& window) {
+    const long code = Execute(file, showMode, parameters, folder, verb, window);
+    if (Succeeded(code)) return true;
+    Tell(FailureOf(code));
+    return false;
+}
+
+bool GShellHelp(const QString& file, long showMode, QWidget* window) {
+    const long code = Execute(file, showMode, QString(), QString(), QStringLiteral("open"), window);
+    if (Succeeded(code)) return true;
+    ShellFailure failure = FailureOf(code);
+    // The help is a page of HTML: what is missing is a browser, not an association.
+    if (NoApplicationOpens(code))
+        failure.message = QStringLiteral("The help file '") + file +
+                          QStringLiteral("' could not be opened: a web browser is needed to "
+                                         "read it.");
+    Tell(failure);
     return false;
 }
 

@@ -19,6 +19,12 @@ extern bool IsVistaFlag;
 bool GShell(const QString& file, long showMode, const QString& parameters, const QString& folder,
             QString& verb, QWidget*& window);
 
+// GShell of a help file (a page of HTML under its .chm name) with the verb
+// "open" and neither parameters nor folder. When no application here opens
+// it, the message names the file and says that a web browser is needed to
+// read it; any other failure is told as GShell tells it.
+bool GShellHelp(const QString& file, long showMode, QWidget* window);
+
 // Every occurrence of find replaced, from left to right, the search going on
 // after each replacement; the caller's text receives the result as well.
 QString ReplaceAll(QString& text, const QString& find, const QString& replacement);

@@ -55,8 +55,10 @@ void frmMain::BuildMenus() {
                       mnuRefresh->addAction(QStringLiteral("Check for Appraisal Software"))};
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
     mnuAbout = mnuHelp->addAction(QStringLiteral("About"));
-    // "F1" is part of the caption, not a shortcut.
+    // "F1" is part of the caption, not a shortcut (Qt would show it a second
+    // time): the key reaches the item through the window's key preview.
     mnuHelp2 = mnuHelp->addAction(QStringLiteral("Tarnwick Help  F1"));
+    setKeyPreview(true);
 }
 
 void frmMain::BuildRecordTab(QWidget* page) {

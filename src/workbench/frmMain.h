@@ -307,6 +307,8 @@ protected:
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
     void Form_Terminate() override;
+    // F1 opens the help as the Help menu does.
+    void Form_KeyDown(int& keyCode, int shift) override;
 
 private:
     void BuildMenus();

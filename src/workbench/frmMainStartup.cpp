@@ -20,6 +20,7 @@
 #include "MainRecords.h"
 #include "platform/App.h"
 #include "platform/Buttons.h"
+#include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 #include "platform/Runtime.h"
@@ -212,9 +213,12 @@ void frmMain::mnuAbout_Click() {
 }
 
 void frmMain::mnuHelp2_Click() {
-    QString verb = QStringLiteral("open");
-    QWidget* owner = this;
-    GShell(Folder(AppDir) + QStringLiteral("kvt.chm"), 3, QString(), QString(), verb, owner);
+    GShellHelp(Folder(AppDir) + QStringLiteral("kvt.chm"), 3, this);
+}
+
+void frmMain::Form_KeyDown(int& keyCode, int shift) {
+    // The key the Help menu's caption names, wherever the focus is.
+    if (keyCode == vb::vbKeyF1 && shift == 0) mnuHelp2->trigger();
 }
 
 void frmMain::PushButton1_Click() {

@@ -158,7 +158,5 @@ void frmSplash1::Command1_Click() {
 void frmSplash1::OpenHelpFile() {
     const QString helpFile = CkRSlash(AppDir) + QStringLiteral("KVT.CHM");
     if (vb::Dir(helpFile, vb::vbNormal).isEmpty()) return;
-    QString verb = QStringLiteral("open");
-    QWidget* owner = this;
-    GShell(helpFile, 0, QString(), QString(), verb, owner);
+    GShellHelp(helpFile, 0, this);
 }

@@ -105,6 +105,53 @@ TEST_F(ModShellTest, AFailureShowsItsMessageAndRecordsItsError) {
     }
 }
 
+TEST_F(ModShellTest, TheHelpWithoutAnApplicationToOpenItNamesTheFileAndAsksForABrowser) {
+    WriteFile("KVT/kvt.chm", "<html>help</html>");
+    const QString help = QStringLiteral("C:\\KVT\\kvt.chm");
+    const QString noBrowser = QStringLiteral("The help file 'C:\\KVT\\kvt.chm' could not be "
+                                             "opened: a web browser is needed to read it.");
+    struct Case {
+        QString file;
+        long launcherAnswer;
+        long number;
+        QString message;
+    };
+    for (const Case& c : {
+             Case{help, 31, -2147220425, noBrowser},
+             Case{help, 27, -2147220429, noBrowser},
+             Case{"C:\\KVT\\MISSING.CHM", 0, 53, "File not found"},
+             Case{help, 30, 285,
+                  "The file could not be opened because the target application is busy. "
+                  "Please try again in a moment."},
+         }) {
+        DialogScript::Reset();
+        vb::Err().Clear();
+        requests_.clear();
+        answer_ = c.launcherAnswer;
+        DialogScript::Answer(vb::vbOK, c.message);
+
+        EXPECT_FALSE(GShellHelp(c.file, 3, nullptr)) << c.launcherAnswer;
+
+        EXPECT_EQ(vb::Err().Number, c.number) << c.launcherAnswer;
+        EXPECT_EQ(vb::Err().Source, "tarnwick.GShell");
+        EXPECT_EQ(vb::Err().Description, c.message);
+        const auto shown = DialogScript::Shown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, c.message);
+        EXPECT_EQ(shown[0].title, "Tarnwick");
+        EXPECT_EQ(shown[0].style, vb::vbOKOnly | vb::vbInformation);
+    }
+
+    DialogScript::Reset();
+    answer_ = vb::ShellCode::Success;
+    requests_.clear();
+    EXPECT_TRUE(GShellHelp(help, 3, nullptr));
+    ASSERT_EQ(requests_.size(), 1);
+    EXPECT_EQ(requests_[0].verb, "open");
+    EXPECT_EQ(requests_[0].showMode, vb::SW_SHOWNORMAL);
+    EXPECT_TRUE(DialogScript::Shown().isEmpty());
+}
+
 TEST_F(ModShellTest, SuccessAnswersTrueQuietly) {
     WriteFile("KVT/KVT.CHM", "help");
     answer_ = 42;

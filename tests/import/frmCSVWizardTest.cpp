@@ -5,11 +5,13 @@
 #include "import/frmCSVWizard.h"
 #include "platform/Buttons.h"
 #include "platform/FlexGrid.h"
+#include "platform/LineListBox.h"
 #include "platform/ListBox.h"
 #include "platform/TextGridModel.h"
 #include "platform/Twips.h"
 #include "platform/VbError.h"
 #include "support/TestDrive.h"
+#include "support/WindowEdges.h"
 
 #include <QStringList>
 
@@ -55,6 +57,22 @@ TEST_F(frmCSVWizardTest, TheReadersControlsStandWhereTheWindowPutsThem) {
     EXPECT_EQ(wizard.cbHeaderRow->Value(), 1) << "ticked at start";
     EXPECT_EQ(wizard.DataGridView1->Rows(), 1);
     EXPECT_EQ(wizard.DataGridView1->Cols(), 1);
+}
+
+TEST_F(frmCSVWizardTest, NeitherViewShowsASliverOfAControlAtItsEdge) {
+    WriteFile("IMPORTS/LISTINGS.CSV", "Address,City\r\n1 Elm St,Springfield\r\n");
+    frmCSVWizard& wizard = Wizard();
+    wizard.SourceFile = QStringLiteral("C:\\IMPORTS\\LISTINGS.CSV");
+    wizard.Show(); // activates it: the source is read
+    ASSERT_EQ(wizard.DataGridView1->Rows(), 2);
+    EXPECT_EQ(tarnwick::test::ControlsCutAtTheEdge(wizard), QStringList()) << "simple view";
+    EXPECT_GE(wizard.ListBox1->y(), wizard.Client()->height()) << "the log lies below";
+    wizard.btnShowAdvanced1->click();
+    EXPECT_EQ(tarnwick::test::ControlsCutAtTheEdge(wizard), QStringList()) << "advanced view";
+    EXPECT_TRUE(wizard.Client()->rect().contains(wizard.ListBox1->geometry())) << "the log";
+    wizard.btnShowAdvanced2->click();
+    EXPECT_EQ(tarnwick::test::ControlsCutAtTheEdge(wizard), QStringList()) << "simple view again";
+    wizard.Unload();
 }
 
 TEST_F(frmCSVWizardTest, ADelimitedFileFillsTheGridWithAndWithoutItsHeaderRow) {

@@ -6,17 +6,23 @@
 
 #include "platform/Buttons.h"
 #include "platform/DataControl.h"
+#include "platform/DataGrid.h"
 #include "platform/DialogScript.h"
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
 #include "platform/Recordset.h"
 #include "platform/Shell.h"
+#include "platform/TextBox.h"
 #include "workbench/frmAbout.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <string>
 
 using vb::DialogScript;
 
@@ -53,12 +59,86 @@ TEST_F(MainMenusTest, HelpOpensTheHelpFileOfTheProgramFolder) {
     EXPECT_EQ(opened[0].hostPath, Host("KVT/kvt.chm"));
     EXPECT_EQ(opened[0].verb, "open");
     EXPECT_EQ(opened[0].kind, vb::ShellRequest::Kind::OpenDocument);
+    EXPECT_TRUE(DialogScript::Shown().isEmpty());
 
     // A missing help file is told by the shell's own message.
     QFile::remove(Host("KVT/kvt.chm"));
     DialogScript::Answer(vb::vbOK, "File not found");
     main_->mnuHelp2->trigger();
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(MainMenusTest, F1OpensTheHelpAsTheMenuDoesWhereverTheFocusIs) {
+    QList<vb::ShellRequest> opened;
+    vb::SetShellLauncher([&](const vb::ShellRequest& request) {
+        opened << request;
+        return vb::ShellCode::Success;
+    });
+    WriteFile("KVT/kvt.chm", "help");
+    main_->mnuHelp2->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    const vb::ShellRequest byMenu = opened.takeFirst();
+
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    struct Case {
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    };
+    const Case cases[] = {
+        {main_->txtCentralKey, Qt::Key_F1, Qt::NoModifier, true},
+        {main_->tdbgData, Qt::Key_F1, Qt::NoModifier, true},
+        {main_->txtBaseDate, Qt::Key_F1, Qt::NoModifier, true},
+        {main_->PushButton1, Qt::Key_F1, Qt::NoModifier, true},
+        {main_->tdbgData, Qt::Key_F1, Qt::ShiftModifier, false},
+        {main_->txtCentralKey, Qt::Key_F1, Qt::ControlModifier, false},
+        {main_->txtCentralKey, Qt::Key_F1, Qt::AltModifier, false},
+        {main_->txtCentralKey, Qt::Key_F2, Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        c.focus->setFocus();
+        QTest::keyClick(c.focus, c.key, c.modifiers);
+        const std::string what = c.focus->objectName().toStdString() + " " + std::to_string(c.key) +
+                                 " " + std::to_string(c.modifiers.toInt());
+        ASSERT_EQ(opened.size(), c.opens ? 1 : 0) << what;
+        if (!c.opens) continue;
+        EXPECT_EQ(opened[0].hostPath, byMenu.hostPath) << what;
+        EXPECT_EQ(opened[0].verb, byMenu.verb) << what;
+        EXPECT_EQ(opened[0].kind, byMenu.kind) << what;
+        EXPECT_EQ(opened[0].showMode, byMenu.showMode) << what;
+    }
+    EXPECT_TRUE(DialogScript::Shown().isEmpty());
+}
+
+TEST_F(MainMenusTest, WithoutAnApplicationForTheHelpTheMessageNamesTheFileAndWhatIsNeeded) {
+    WriteFile("KVT/kvt.chm", "<html><body>Help</body></html>");
+    const QString expected = QStringLiteral("The help file 'C:\\KVT\\kvt.chm' could not be "
+                                            "opened: a web browser is needed to read it.");
+    // The desktop's opener answers that nothing opens the page, or is not there at all.
+    vb::SetShellLauncher([](const vb::ShellRequest&) { return vb::ShellCode::NoAssociation; });
+    DialogScript::Answer(vb::vbOK, expected);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    main_->txtCentralKey->setFocus();
+    QTest::keyClick(main_->txtCentralKey, Qt::Key_F1);
+
+    vb::SetShellLauncher({});
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", Host("WINDOWS").toUtf8());
+    DialogScript::Answer(vb::vbOK, expected);
+    main_->mnuHelp2->trigger();
+    qputenv("PATH", path);
+
+    const auto shown = DialogScript::Shown();
+    ASSERT_EQ(shown.size(), 2);
+    for (const vb::ShownDialog& box : shown) {
+        EXPECT_EQ(box.text, expected);
+        EXPECT_EQ(box.title, "Tarnwick");
+        EXPECT_EQ(box.style, vb::vbOKOnly | vb::vbInformation);
+    }
 }
 
 TEST_F(MainMenusTest, AboutShowsTheAboutBoxBesideTheMainWindow) {

@@ -18,6 +18,7 @@
 #include "platform/TextBox.h"
 #include "support/CopyOfThisProgram.h"
 #include "support/TestDrive.h"
+#include "support/WindowEdges.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
@@ -234,6 +235,19 @@ TEST_F(frmSplash1Test, TheHelpLabelsFindTheHelpFileInTheProgramFolderAndAMissing
     }
 }
 
+TEST_F(frmSplash1Test, WithoutAnApplicationForTheHelpTheMessageNamesTheFile) {
+    WriteFile(QStringLiteral("KVT/KVT.CHM"), "<html>help</html>");
+    vb::SetShellLauncher([](const vb::ShellRequest&) { return vb::ShellCode::NoAssociation; });
+    frmSplash1& splash = ShownAndActive();
+    const QString expected = QStringLiteral("The help file 'C:\\KVT\\KVT.CHM' could not be "
+                                            "opened: a web browser is needed to read it.");
+    DialogScript::Answer(vb::vbOK, expected);
+    QTest::keyClick(splash.cmdOK, Qt::Key_F1);
+    ASSERT_EQ(DialogScript::Shown().size(), 1);
+    EXPECT_EQ(DialogScript::Shown()[0].text, expected);
+    EXPECT_TRUE(splash.isVisible()) << "the user can still choose";
+}
+
 TEST_F(frmSplash1Test, TheWindowShowsItsPictureAndKeepsItsSpareControlsHidden) {
     frmSplash1& splash = ShownAndActive();
     EXPECT_EQ(splash.Caption(), Caption);
@@ -247,6 +261,7 @@ TEST_F(frmSplash1Test, TheWindowShowsItsPictureAndKeepsItsSpareControlsHidden) {
          std::initializer_list<QWidget*>{splash.cmdOpenType[0], splash.cmdOpenType[1],
                                          splash.cmdOpenType[2], splash.Command1, splash.txtHeight})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    EXPECT_EQ(tarnwick::test::ControlsCutAtTheEdge(splash), QStringList());
     EXPECT_EQ(splash.cmdOK->Caption(), "Go!");
     EXPECT_EQ(splash.lblHelpLink->Caption(), "Open Help file");
     EXPECT_EQ(splash.chkDontShow->Tag, "<IniDir>Kvt.ini[CONFIG]SPLASH1|0");
