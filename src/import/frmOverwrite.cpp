@@ -38,6 +38,10 @@ frmOverwrite::frmOverwrite()
     vb::PlaceTwips(cmdExit[3], 2950, 1560, 1215, 495);
     vb::PlaceTwips(lblmsg, 240, 2160, 3975, 255);
     vb::PlaceTwips(cmdOverwrite, 240, 3480, 1215, 495);
+    // Out of reach below the client area, and so out of reach of the keys:
+    // it would otherwise share Overwrite's access key, and Alt+O would only
+    // move the focus between the two instead of answering.
+    cmdOverwrite->hide();
 
     for (int index : {0, 2, 3})
         vb::OnEvent(cmdExit[index], &vb::CommandButton::Click, this,

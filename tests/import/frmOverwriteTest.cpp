@@ -14,6 +14,10 @@
 #include "support/TestDrive.h"
 #include "workbench/Globals.h"
 
+#include <QTest>
+
+#include <utility>
+
 using tarnwick::test::DriveTest;
 using vb::DialogScript;
 
@@ -80,6 +84,26 @@ TEST_F(frmOverwriteTest, EachButtonLeavesItsAnswerAndClosesThePrompt) {
         });
         EXPECT_EQ(OverwriteChoice, c.index) << c.caption;
         EXPECT_EQ(vb::Forms::Find<frmOverwrite>(), nullptr) << c.caption;
+    }
+}
+
+TEST_F(frmOverwriteTest, EachButtonsAccessKeyAnswersAsItsClickDoes) {
+    // The spare "&Open" below the client area must not take Overwrite's key.
+    for (const auto& [key, answer] : {std::pair{Qt::Key_X, 3}, {Qt::Key_C, 2}, {Qt::Key_O, 0}}) {
+        Ask(QStringLiteral("C:\\KVT\\DATA\\LISTINGS.mdb"), [key](frmOverwrite& prompt) {
+            // A scripted modal form is not shown: the keys need it on the screen.
+            prompt.show();
+            prompt.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&prompt));
+            prompt.txtFilename->setFocus();
+            QTest::keyClick(prompt.txtFilename, key, Qt::AltModifier);
+            // A button pressed by its key clicks after its short press animation.
+            if (!QTest::qWaitFor([&] { return !prompt.IsLoaded(); }, 1000)) {
+                ADD_FAILURE() << "the key left the prompt open";
+                prompt.cmdExit[2]->click();
+            }
+        });
+        EXPECT_EQ(OverwriteChoice, answer) << key;
     }
 }
 
