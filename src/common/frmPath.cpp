@@ -30,7 +30,7 @@ frmPath::frmPath()
           new vb::CommandButton(Client(), QStringLiteral("cmdCancel"), QStringLiteral("Cancel"))),
       cmdOK(new vb::CommandButton(Client(), QStringLiteral("cmdOK"), QStringLiteral("OK"))) {
     setCaption(QStringLiteral("Select A Path"));
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
     vb::PlaceTwips(txtFilename, 240, 180, 3615, 405);
     vb::PlaceTwips(Label1, 240, 660, 855, 255);
     vb::PlaceTwips(drvDrive, 180, 960, 975, 315);

@@ -42,7 +42,7 @@ frmPickDate::frmPickDate()
       cmdCancel(
           new vb::CommandButton(Client(), QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"))),
       cmdOK(new vb::CommandButton(Client(), QStringLiteral("cmdOK"), QStringLiteral("&OK"))) {
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
     vb::PlaceTwips(calCalendar, 120, 120, 10890, 6660);
     vb::PlaceTwips(cmdLastMonth, 120, 6840, 1455, 495);
     vb::PlaceTwips(cmdLastWeek, 1800, 6840, 1335, 495);

@@ -91,7 +91,7 @@ frmCSVWizard::frmCSVWizard()
       dlgMaps(new vb::CommonDialog),
       reader_(std::make_unique<listing::DelimitedReader>(DataGridView1->Cells(), QString())) {
     setCaption(QStringLiteral("CSV Load Wizard"));
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
     PlaceControls();
     pbLoadStatus->hide();
     btnShowAdvanced2->hide();
@@ -427,7 +427,7 @@ void frmCSVWizard::btnLoadDB_Click() {
 }
 
 void frmCSVWizard::btnShowAdvanced1_Click() {
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(AdvancedClientHeight));
+    SetClientSize(ClientWidth, AdvancedClientHeight);
     KeepOnScreen();
     btnShowAdvanced1->hide();
     btnShowAdvanced2->show();
@@ -444,7 +444,7 @@ void frmCSVWizard::KeepOnScreen() {
 }
 
 void frmCSVWizard::btnShowAdvanced2_Click() {
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
     btnShowAdvanced2->hide();
     btnShowAdvanced1->show();
 }

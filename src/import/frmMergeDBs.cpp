@@ -81,7 +81,7 @@ QString Records(int count) {
 
 frmMergeDBs::frmMergeDBs() : vb::Form(QStringLiteral("frmMergeDBs")) {
     setCaption(QStringLiteral("Merge Ledgerly(s)"));
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
     QWidget* client = Client();
 
     const double labelPlaces[Slots][4] = {

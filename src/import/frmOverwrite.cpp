@@ -30,7 +30,7 @@ frmOverwrite::frmOverwrite()
       cmdOverwrite(new vb::CommandButton(Client(), QStringLiteral("cmdOverwrite"),
                                          QStringLiteral("&Open"))) {
     setCaption(QStringLiteral("Database Already Exists"));
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
     vb::PlaceTwips(txtFilename, 300, 120, 3855, 405);
     vb::PlaceTwips(lblOverwrite, 300, 720, 3855, 615);
     vb::PlaceTwips(cmdExit[0], 240, 1560, 1215, 495);

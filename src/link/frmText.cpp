@@ -113,7 +113,7 @@ frmText::frmText()
       TxtDde(new vb::TextBox(Client(), QStringLiteral("TxtDde"))),
       txtQelFormList(new vb::TextBox(Client(), QStringLiteral("txtQelFormList"))) {
     setCaption(QStringLiteral("Transfer Audit Report"));
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
     vb::PlaceTwips(fraText, 120, 120, 5280, 2520);
     for (int i = 0; i < 5; ++i) {
         optText[i] =

@@ -66,14 +66,23 @@ void Form::setLeft(double twips) {
 }
 void Form::setWidth(double twips) {
     const int frame = frameGeometry().width() - geometry().width();
-    resize(std::max(1, TwipsToPixels(twips) - frame), geometry().height());
+    FixSize(TwipsToPixels(twips) - frame, geometry().height());
     // The border is known only once the window is shown: the size is set again then.
     if (!isVisible()) outerWidth_ = twips;
 }
 void Form::setHeight(double twips) {
     const int frame = frameGeometry().height() - geometry().height();
-    resize(geometry().width(), std::max(1, TwipsToPixels(twips) - frame));
+    FixSize(geometry().width(), TwipsToPixels(twips) - frame);
     if (!isVisible()) outerHeight_ = twips;
+}
+
+void Form::SetClientSize(double widthTwips, double heightTwips) {
+    FixSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+}
+
+void Form::FixSize(int width, int height) {
+    // A minimum equal to the maximum: window managers offer no resize border or grip.
+    setFixedSize(std::max(1, width), std::max(1, height));
 }
 
 QList<Control*> Form::Controls() const {
@@ -237,6 +246,8 @@ bool Form::event(QEvent* event) {
         // A whole-window size set while hidden, now that the border is known.
         if (outerWidth_ > 0) setWidth(std::exchange(outerWidth_, 0.0));
         if (outerHeight_ > 0) setHeight(std::exchange(outerHeight_, 0.0));
+        // Also a window that never set its size is not resizable.
+        FixSize(width(), height());
     }
     return handled;
 }

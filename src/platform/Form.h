@@ -15,6 +15,9 @@
 //  - Show is modeless, or modal: a modal Show returns when the window is
 //    hidden or unloaded.
 //  - Top, Left, Width and Height are in twips, of the whole window.
+//  - The window has a fixed size: the user cannot resize it (its controls
+//    stand at fixed places); the program sizes it through SetClientSize or
+//    Width and Height.
 //  - With KeyPreview on, KeyDown sees every key pressed in the window before
 //    the control that has the focus; a KeyDown that sets the key code to 0
 //    keeps the key from the control.
@@ -58,6 +61,8 @@ public:
     void setLeft(double twips);
     void setWidth(double twips);
     void setHeight(double twips);
+    // The size inside the window's border, in twips.
+    void SetClientSize(double widthTwips, double heightTwips);
 
     void Show(int style = vbModeless);
     void Hide();
@@ -104,6 +109,8 @@ private:
     void RunLoad();
     void LeaveRegistry();
     void NoteActivated();
+    // Sizes the window (inside its border, pixels) and keeps the user from resizing it.
+    void FixSize(int width, int height);
 
     QWidget* client_;
     QEventLoop* modalLoop_ = nullptr;

@@ -22,7 +22,7 @@ frmAbout::frmAbout()
       aicAlphaImage1(new vb::Image(Client(), QStringLiteral("aicAlphaImage1"))),
       cmdOK(new vb::CommandButton(Client(), QStringLiteral("cmdOK"), QStringLiteral("Ok"))) {
     setCaption(QStringLiteral("About "));
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     // The picture (900 x 420) at its proportions, the button below it.

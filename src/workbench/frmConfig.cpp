@@ -49,7 +49,7 @@ void PlaceTabButtons(vb::CommandButton* ok, vb::CommandButton* cancel) {
 
 frmConfig::frmConfig() : vb::Form(QStringLiteral("frmConfig")) {
     setCaption(Title);
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
 
     tdgConfig = new vb::TabControl(Client(), QStringLiteral("tdgConfig"));
     vb::PlaceTwips(tdgConfig, 120, 120, 6480, 3720);

@@ -58,7 +58,7 @@ frmEdit::frmEdit()
       adoLedgerly(new vb::DataControl(Client(), QStringLiteral("adoLedgerly"))),
       adoLedgerlySearch(new vb::DataControl(Client(), QStringLiteral("adoLedgerlySearch"))) {
     setCaption(QStringLiteral("Edit"));
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
     adoLedgerly->hide();
     adoLedgerlySearch->hide();
     Build();

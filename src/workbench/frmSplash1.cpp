@@ -53,7 +53,7 @@ frmSplash1::frmSplash1()
       txtHeight(new vb::TextBox(Client(), QStringLiteral("txtHeight"))) {
     // Known before Load: a later copy asks this copy for a window of this caption.
     setCaption(QStringLiteral("Select File to Calculate"));
-    resize(vb::TwipsToPixels(ClientWidth), vb::TwipsToPixels(ClientHeight));
+    SetClientSize(ClientWidth, ClientHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

@@ -10,6 +10,7 @@
 #include "platform/TextGridModel.h"
 #include "platform/Twips.h"
 #include "platform/VbError.h"
+#include "support/FixedSize.h"
 #include "support/TestDrive.h"
 #include "support/WindowEdges.h"
 
@@ -72,6 +73,25 @@ TEST_F(frmCSVWizardTest, NeitherViewShowsASliverOfAControlAtItsEdge) {
     EXPECT_TRUE(wizard.Client()->rect().contains(wizard.ListBox1->geometry())) << "the log";
     wizard.btnShowAdvanced2->click();
     EXPECT_EQ(tarnwick::test::ControlsCutAtTheEdge(wizard), QStringList()) << "simple view again";
+    wizard.Unload();
+}
+
+TEST_F(frmCSVWizardTest, TheUserCannotResizeEitherViewAndVAndCaretChangeItsHeight) {
+    using tarnwick::test::HasFixedSize;
+    WriteFile("IMPORTS/LISTINGS.CSV", "Address,City\r\n1 Elm St,Springfield\r\n");
+    frmCSVWizard& wizard = Wizard();
+    wizard.SourceFile = QStringLiteral("C:\\IMPORTS\\LISTINGS.CSV");
+    wizard.Show();
+    EXPECT_TRUE(HasFixedSize(wizard)) << "simple view";
+    EXPECT_EQ(vb::PixelsToTwips(wizard.width()), 12165);
+    EXPECT_EQ(vb::PixelsToTwips(wizard.height()), 7065);
+    wizard.btnShowAdvanced1->click();
+    EXPECT_TRUE(HasFixedSize(wizard)) << "advanced view";
+    EXPECT_EQ(vb::PixelsToTwips(wizard.width()), 12165);
+    EXPECT_EQ(vb::PixelsToTwips(wizard.height()), 10935) << "as tall as the log needs";
+    wizard.btnShowAdvanced2->click();
+    EXPECT_TRUE(HasFixedSize(wizard)) << "simple view again";
+    EXPECT_EQ(vb::PixelsToTwips(wizard.height()), 7065);
     wizard.Unload();
 }
 

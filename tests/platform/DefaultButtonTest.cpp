@@ -28,7 +28,7 @@ public:
               new vb::CommandButton(Client(), QStringLiteral("cmdOther"), QStringLiteral("Other"))),
           cmdCancel(new vb::CommandButton(Client(), QStringLiteral("cmdCancel"),
                                           QStringLiteral("&Cancel"))) {
-        resize(400, 200);
+        SetClientSize(6000, 3000);
         vb::PlaceTwips(txtPrice, 120, 120, 2400, 315);
         vb::PlaceTwips(txtDate, 120, 600, 2400, 315);
         vb::PlaceTwips(cmdOK, 120, 1200, 1215, 495);

@@ -1,13 +1,14 @@
 // The window base: load on first reference (and nothing left behind by a
 // Load that fails), Activate only between the program's own windows,
 // QueryUnload that may refuse, the registry, modal Show under a script, and
-// geometry in twips.
+// geometry in twips, and a size the program sets but the user cannot change.
 
 #include "platform/Form.h"
 #include "platform/DialogScript.h"
 #include "platform/MsgBox.h"
 #include "platform/VbError.h"
 #include "support/ErrorOf.h"
+#include "support/FixedSize.h"
 #include "support/TestDrive.h"
 
 #include <QCoreApplication>
@@ -225,6 +226,31 @@ TEST_F(FormTest, GeometryIsInTwips) {
     first.setTop(750);
     EXPECT_EQ(first.Left(), 1500);
     EXPECT_EQ(first.Top(), 750);
+}
+
+TEST_F(FormTest, TheUserCannotResizeAWindowWhileTheProgramStillSizesIt) {
+    using tarnwick::test::HasFixedSize;
+    frmSecond& unsized = Forms::Get<frmSecond>();
+    unsized.Show();
+    EXPECT_TRUE(HasFixedSize(unsized)) << "a window that never set its size";
+
+    frmFirst& first = Forms::Get<frmFirst>();
+    first.setWidth(9000);
+    first.setHeight(6000);
+    first.Show();
+    EXPECT_TRUE(HasFixedSize(first)) << "sized while hidden";
+    EXPECT_NEAR(first.Width(), 9000, 15);
+    EXPECT_NEAR(first.Height(), 6000, 15);
+
+    // Smaller, then larger again, while shown.
+    first.SetClientSize(7500, 4500);
+    EXPECT_EQ(first.size(), QSize(500, 300));
+    EXPECT_TRUE(HasFixedSize(first));
+    first.setWidth(12000);
+    first.setHeight(7500);
+    EXPECT_NEAR(first.Width(), 12000, 15);
+    EXPECT_NEAR(first.Height(), 7500, 15);
+    EXPECT_TRUE(HasFixedSize(first));
 }
 
 #include "FormTest.moc"

@@ -30,7 +30,7 @@ public:
           txtBox(new vb::TextBox(Client(), QStringLiteral("txtBox"))),
           cmdButton(new vb::CommandButton(Client(), QStringLiteral("cmdButton"),
                                           QStringLiteral("Button"))) {
-        resize(300, 200);
+        SetClientSize(4500, 3000);
         vb::PlaceTwips(txtBox, 120, 120, 2400, 315);
         vb::PlaceTwips(cmdButton, 120, 600, 1215, 495);
     }

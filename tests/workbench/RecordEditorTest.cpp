@@ -16,6 +16,8 @@
 #include "platform/MsgBox.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextBox.h"
+#include "platform/Twips.h"
+#include "support/FixedSize.h"
 #include "support/SqlFile.h"
 #include "workbench/frmEdit.h"
 #include "workbench/frmMain.h"
@@ -199,6 +201,9 @@ TEST_F(RecordEditorTest, TabWalksTheWindowInItsOrderAndAltPressesTheButtons) {
     ConnectListings();
     Edit("12 OAK ST", [&](frmEdit& editor) {
         EXPECT_EQ(editor.windowTitle(), "Edit");
+        EXPECT_TRUE(tarnwick::test::HasFixedSize(editor));
+        EXPECT_EQ(vb::PixelsToTwips(editor.width()), 12360);
+        EXPECT_EQ(vb::PixelsToTwips(editor.height()), 6000);
         editor.txtBaseDate->setFocus();
         QStringList walk;
         for (int step = 0; step < 18; ++step) {
