@@ -1,5 +1,9 @@
 #include "FieldMapping.h"
 
+#include <QStringMatcher>
+
+#include <algorithm>
+
 namespace listing {
 
 namespace {
@@ -43,19 +47,27 @@ QString MappingLine(const QString& source, const QString& destination) {
     return source + QStringLiteral(" <-> ") + destination;
 }
 
-bool SplitMappingLine(const QString& line, QString& source, QString& destination) {
+bool SplitMappingLine(QStringView line, QStringView& source, QStringView& destination) {
     const qsizetype arrow = line.indexOf(Arrow);
     if (arrow < 0) {
-        source.clear();
-        destination.clear();
+        source = {};
+        destination = {};
         return false;
     }
     // The blanks on either side of the arrow go, whatever they are.
-    source = line.left(arrow);
-    source.chop(1);
-    destination = line.mid(arrow + Arrow.size());
-    destination.remove(0, 1);
+    source = line.first(std::max<qsizetype>(arrow - 1, 0));
+    destination = line.sliced(arrow + Arrow.size());
+    if (!destination.isEmpty()) destination = destination.sliced(1);
     return true;
+}
+
+bool SplitMappingLine(const QString& line, QString& source, QString& destination) {
+    QStringView sourceView;
+    QStringView destinationView;
+    const bool split = SplitMappingLine(QStringView(line), sourceView, destinationView);
+    source = sourceView.toString();
+    destination = destinationView.toString();
+    return split;
 }
 
 bool IsMapped(const QStringList& mappingLines, const QString& text) {
@@ -64,13 +76,38 @@ bool IsMapped(const QStringList& mappingLines, const QString& text) {
     return false;
 }
 
-void ApplyMappings(const QStringList& mappingLines, MasterFields& fields) {
-    QString source;
-    QString destination;
+NamedRows RowsNamed(const QStringList& mappingLines, const MasterFields& fields) {
+    NamedRows named = {};
+    int unnamed = LastDestination - FirstDestination + 1;
+    // A name no line holds is looked for in every line: the matchers skip through them.
+    std::array<QStringMatcher, LastDestination + 1> names;
+    for (int row = FirstDestination; row <= LastDestination; ++row)
+        names[row].setPattern(fields[row].displayName);
+    const QString* previous = nullptr;
     for (const QString& line : mappingLines) {
-        if (!SplitMappingLine(line, source, destination)) continue;
+        // A sorted list holds a repeated line together: it names nothing new.
+        if (previous && line == *previous) continue;
+        previous = &line;
         for (int row = FirstDestination; row <= LastDestination; ++row)
-            if (fields[row].displayName == destination) fields[row].source = source;
+            if (!named[row] && names[row].indexIn(line) >= 0) {
+                named[row] = true;
+                if (--unnamed == 0) return named;
+            }
+    }
+    return named;
+}
+
+void ApplyMappings(const QStringList& mappingLines, MasterFields& fields) {
+    QStringView source;
+    QStringView destination;
+    const QString* previous = nullptr;
+    for (const QString& line : mappingLines) {
+        // The same line again sets what it set already.
+        if (previous && line == *previous) continue;
+        previous = &line;
+        if (!SplitMappingLine(QStringView(line), source, destination)) continue;
+        for (int row = FirstDestination; row <= LastDestination; ++row)
+            if (fields[row].displayName == destination) fields[row].source = source.toString();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <array>
 
@@ -35,9 +36,14 @@ QString MappingLine(const QString& source, const QString& destination);
 // the destination (the text after it less its first character). A line
 // without "<->" answers false and leaves both empty.
 bool SplitMappingLine(const QString& line, QString& source, QString& destination);
+// The same as views into the line.
+bool SplitMappingLine(QStringView line, QStringView& source, QStringView& destination);
 
 // True when some mapping line contains the text anywhere (case-sensitive).
 bool IsMapped(const QStringList& mappingLines, const QString& text);
+// IsMapped of the display name of each of rows 1 to 13, in one pass over the lines.
+using NamedRows = std::array<bool, LastDestination + 1>;
+NamedRows RowsNamed(const QStringList& mappingLines, const MasterFields& fields);
 
 // Each line, in order, sets the source of every row whose display name is
 // its destination exactly; a later line for a destination replaces an earlier one.

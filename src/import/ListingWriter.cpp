@@ -2,6 +2,7 @@
 
 #include "LoadLogStore.h"
 #include "LoadPlan.h"
+#include "UnusedLines.h"
 
 #include "platform/Connection.h"
 #include "platform/FailureWords.h"
@@ -28,6 +29,10 @@ QStringList HeaderOf(const vb::TextGrid& grid) {
 }
 
 enum class Stage { Opening, Writing, Storing, Placing };
+
+// The summary lists at most this many mapping lines that fed nothing; a
+// message box holds no more usefully.
+constexpr qsizetype MostUnusedLinesListed = 1000;
 
 // The load's page cache: the address index takes its rows in no order, and
 // with SQLite's small default cache its pages are written out to the log and
@@ -79,11 +84,14 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
     summary.rowsRead = std::max(grid.Rows() - 1, 0);
     summary.noMapping = request.mappingLines.isEmpty();
     summary.keyUnmapped = plan->keyEntry < 0;
-    for (const UnusedLine& unused :
-         UnusedMappingLines(*plan, header, *request.fields, request.mappingLines)) {
-        summary.unusedLines << unused.line;
-        summary.unusedReasons << unused.reason;
+    const UnusedLines unused = UnusedMappingLines(*plan, header, *request.fields,
+                                                  request.mappingLines, MostUnusedLinesListed);
+    for (const UnusedLine& line : unused.listed) {
+        summary.unusedLines << line.line;
+        summary.unusedReasons << line.reason;
+        summary.unusedTimes << line.times;
     }
+    summary.unusedMore = unused.more;
 
     LoadLog::Impl& store = log.impl();
     store.StartBlock(plan);

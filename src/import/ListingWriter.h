@@ -74,10 +74,12 @@ struct LoadSummary {
     int rowsRead = 0; // data rows of the grid
     int imported = 0;
     QList<RefusedRow> refused;
-    bool noMapping = false;    // no mapping line at all
-    bool keyUnmapped = false;  // no column feeds "Address", so no row could be written
-    QStringList unusedLines;   // mapping lines that fed nothing ...
-    QStringList unusedReasons; // ... and why, one per line
+    bool noMapping = false;       // no mapping line at all
+    bool keyUnmapped = false;     // no column feeds "Address", so no row could be written
+    QStringList unusedLines;      // mapping lines that fed nothing, each once ...
+    QStringList unusedReasons;    // ... why, one per line ...
+    QList<qsizetype> unusedTimes; // ... and how many times the mapping holds it
+    qsizetype unusedMore = 0;     // lines that fed nothing beyond those, each time counted
     // A stop: the destination failed; nothing of the load is stored.
     bool stopped = false;
     int stopRow = 0;    // the row being written when it failed (0: before the first row)
@@ -108,7 +110,8 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
 // What the user is shown at the end of a load: the prompt (rows read,
 // imported, not imported; or what stopped the load) and its details (each
 // refused row with the line of the file it comes from, its number, address
-// and reason; each mapping line that fed nothing and why).
+// and reason; each mapping line that fed nothing, how many times when more
+// than once, and why).
 QString SummaryPrompt(const LoadSummary& summary, const QString& sourcePath,
                       const QString& destination);
 QString SummaryDetails(const LoadSummary& summary);

@@ -10,10 +10,6 @@ const QString Key = QStringLiteral("CENTRALKEY");
 const QString DaysOnMarket = QStringLiteral("DAYSONMARKET");
 const QString ListCancelDate = QStringLiteral("LISTCANCELDATE");
 
-QString Quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 } // namespace
 
 LoadPlan MakeLoadPlan(const QStringList& header, const MasterFields& fields,
@@ -22,9 +18,7 @@ LoadPlan MakeLoadPlan(const QStringList& header, const MasterFields& fields,
     plan.sourceFileDate = sourceFileDate;
 
     // Whether a row is named by some line does not change from column to column.
-    bool named[LastDestination + 1] = {};
-    for (int row = FirstDestination; row <= LastDestination; ++row)
-        named[row] = IsMapped(mappingLines, fields[row].displayName);
+    const NamedRows named = RowsNamed(mappingLines, fields);
 
     for (int column = 0; column < header.size(); ++column) {
         int destination = 0;
@@ -78,58 +72,6 @@ QStringList RowValues(const LoadPlan& plan, const QStringList& cells) {
             values << value;
     }
     return values;
-}
-
-QList<UnusedLine> UnusedMappingLines(const LoadPlan& plan, const QStringList& header,
-                                     const MasterFields& fields, const QStringList& mappingLines) {
-    QList<UnusedLine> unused;
-    for (const QString& line : mappingLines) {
-        QString source;
-        QString destination;
-        if (!SplitMappingLine(line, source, destination)) {
-            unused.append({line, QStringLiteral("it is not a mapping line (it has no \"<->\")")});
-            continue;
-        }
-        int row = 0;
-        QString sameButCase;
-        for (int r = FirstDestination; r <= LastDestination; ++r) {
-            if (fields[r].displayName == destination)
-                row = r;
-            else if (fields[r].displayName.compare(destination, Qt::CaseInsensitive) == 0)
-                sameButCase = fields[r].displayName;
-        }
-        if (row == 0) {
-            QString reason =
-                QStringLiteral("%1 is not a destination field").arg(Quoted(destination));
-            if (!sameButCase.isEmpty())
-                reason += QStringLiteral(" (the name must be written exactly %1)")
-                              .arg(Quoted(sameButCase));
-            unused.append({line, reason});
-            continue;
-        }
-        if (fields[row].source != source) {
-            unused.append({line, QStringLiteral("a later line maps %1 from %2")
-                                     .arg(Quoted(destination), Quoted(fields[row].source))});
-            continue;
-        }
-        if (!header.contains(source)) {
-            unused.append({line, QStringLiteral("this file has no field %1").arg(Quoted(source))});
-            continue;
-        }
-        bool feeds = false;
-        int takenBy = 0;
-        for (const LoadPlan::Entry& entry : plan.entries) {
-            if (header[entry.gridColumn] != source) continue;
-            if (entry.destination == row)
-                feeds = true;
-            else
-                takenBy = entry.destination;
-        }
-        if (!feeds)
-            unused.append({line, QStringLiteral("the field %1 feeds %2 instead")
-                                     .arg(Quoted(source), Quoted(fields[takenBy].displayName))});
-    }
-    return unused;
 }
 
 QString WithSourceCell(const LoadPlan& plan, const QStringList& header, const QStringList& cells,

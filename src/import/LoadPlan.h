@@ -65,12 +65,4 @@ QStringList RowValues(const LoadPlan& plan, const QStringList& cells);
 QString WithSourceCell(const LoadPlan& plan, const QStringList& header, const QStringList& cells,
                        const QString& refusal);
 
-// The mapping lines that feed no column of this load, each with the reason in plain words.
-struct UnusedLine {
-    QString line;
-    QString reason;
-};
-QList<UnusedLine> UnusedMappingLines(const LoadPlan& plan, const QStringList& header,
-                                     const MasterFields& fields, const QStringList& mappingLines);
-
 } // namespace listing

@@ -103,9 +103,19 @@ QString SummaryDetails(const LoadSummary& summary) {
                                   ? QStringLiteral("row that was")
                                   : QStringLiteral("rows that were"));
     }
-    for (qsizetype i = 0; i < summary.unusedLines.size(); ++i)
-        lines << QStringLiteral("The mapping \"%1\" was not used: %2")
-                     .arg(summary.unusedLines[i], Stopped(summary.unusedReasons.value(i)));
+    for (qsizetype i = 0; i < summary.unusedLines.size(); ++i) {
+        const qsizetype times = summary.unusedTimes.value(i, 1);
+        lines << QStringLiteral("The mapping \"%1\"%2 was not used: %3")
+                     .arg(summary.unusedLines[i],
+                          times > 1 ? QStringLiteral(" (%1 times)").arg(GroupedNumber(times))
+                                    : QString(),
+                          Stopped(summary.unusedReasons.value(i)));
+    }
+    if (summary.unusedMore > 0)
+        lines << QStringLiteral("... and %1 more %2 not used.")
+                     .arg(GroupedNumber(summary.unusedMore),
+                          summary.unusedMore == 1 ? QStringLiteral("mapping line that was")
+                                                  : QStringLiteral("mapping lines that were"));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -6,11 +6,16 @@ namespace listing {
 
 QStringList ReadMapFile(const QString& path) {
     const QLatin1Char quote('"');
+    const QStringList lines = vb::ReadTextLines(path);
     QStringList mappingLines;
-    for (QString line : vb::ReadTextLines(path)) {
-        if (line.startsWith(quote)) line.remove(0, 1);
-        if (line.endsWith(quote)) line.chop(1);
-        if (line.contains(QLatin1String("<->"))) mappingLines << line;
+    mappingLines.reserve(lines.size());
+    for (const QString& line : lines) {
+        QStringView kept(line);
+        if (kept.startsWith(quote)) kept = kept.sliced(1);
+        if (kept.endsWith(quote)) kept.chop(1);
+        if (!kept.contains(QLatin1String("<->"))) continue;
+        // A line kept whole shares its text with the line read (and its repeats).
+        mappingLines << (kept.size() == line.size() ? line : kept.toString());
     }
     return mappingLines;
 }

@@ -26,7 +26,7 @@ std::optional<char> ByteOf(char16_t c) {
 
 } // namespace
 
-QString FromAnsi(const QByteArray& bytes) {
+QString FromAnsi(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     AdviseHugePages(text.data(), bytes.size() * static_cast<qsizetype>(sizeof(QChar)));
     QChar* out = text.data();

@@ -5,11 +5,12 @@
 // U+008F, U+0090 and U+009D), so bytes read and written back are unchanged.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace vb {
 
-QString FromAnsi(const QByteArray& bytes);
+QString FromAnsi(QByteArrayView bytes);
 
 // A character the code page has no byte for becomes "?".
 QByteArray ToAnsi(const QString& text);

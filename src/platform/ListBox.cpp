@@ -3,6 +3,10 @@
 #include "VbError.h"
 #include "VbNumber.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace vb {
 
 namespace {
@@ -13,6 +17,45 @@ std::optional<double> NumberOf(const QString& text) {
     } catch (const VbError&) {
         return std::nullopt; // numeric in form but beyond a Double's range
     }
+}
+
+// Past this many items the view lays every item out at the first one's
+// size: measuring each of a million items would hold the window for seconds.
+constexpr int ManyItems = 10000;
+
+bool SortsBefore(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+// The items in the order AddItem leaves them when they are added one by one
+// to an empty sorted list: by text without regard to case, and items that
+// differ only in case (or not at all) in the order they come.
+QStringList SortedAsAdded(const QStringList& items) {
+    if (std::is_sorted(items.cbegin(), items.cend(), SortsBefore)) return items;
+    const auto sortedWhole = [&items] {
+        QStringList sorted = items;
+        std::stable_sort(sorted.begin(), sorted.end(), SortsBefore);
+        return sorted;
+    };
+    // Lists read from files may repeat a few lines many times: then each
+    // distinct text is sorted once and placed as often as it comes.
+    constexpr qsizetype MostTextsGrouped = 4096;
+    QHash<QString, qsizetype> timesOf;
+    for (const QString& item : items) {
+        ++timesOf[item];
+        if (timesOf.size() > MostTextsGrouped) return sortedWhole();
+    }
+    QStringList texts = timesOf.keys();
+    std::sort(texts.begin(), texts.end(), SortsBefore);
+    // Texts that differ only in case keep the order of their items among them.
+    const auto sameButCase = [](const QString& a, const QString& b) { return !SortsBefore(a, b); };
+    if (std::adjacent_find(texts.cbegin(), texts.cend(), sameButCase) != texts.cend())
+        return sortedWhole();
+    QStringList sorted;
+    sorted.reserve(items.size());
+    for (const QString& text : texts)
+        sorted.insert(sorted.size(), timesOf.value(text), text);
+    return sorted;
 }
 } // namespace
 
@@ -65,12 +108,14 @@ void ListBox::AddItem(const QString& item, int index) {
 }
 
 void ListBox::AddItems(const QStringList& items) {
-    if (sorted_) {
+    // Into an empty sorted list the items go in their order, in one insertion:
+    // one by one, each insertion would move the items after it.
+    if (sorted_ && count() > 0) {
         for (const QString& item : items)
             AddItem(item);
         return;
     }
-    addItems(items);
+    addItems(sorted_ ? SortedAsAdded(items) : items);
 }
 
 QStringList ListBox::Items() const {
@@ -111,6 +156,7 @@ int ListBox::FallBefore(int index) const {
 }
 
 void ListBox::NoteInserted(int first, int last) {
+    setUniformItemSizes(count() > ManyItems);
     // The new items come between the items at first - 1 and first.
     falls_ -= FallBefore(first);
     std::vector<std::optional<double>> added;
@@ -125,6 +171,7 @@ void ListBox::NoteInserted(int first, int last) {
 }
 
 void ListBox::NoteRemoved(int first, int last) {
+    setUniformItemSizes(count() > ManyItems);
     for (int row = first; row <= last + 1; ++row)
         falls_ -= FallBefore(row);
     for (int row = first; row <= last; ++row)

@@ -1,6 +1,7 @@
 #pragma once
 // The list box. A sorted list keeps its items in alphabetical order without
-// regard to case, whatever order they are added in.
+// regard to case, whatever order they are added in. A list of many items
+// shows each at the first one's size, so that a million of them lay out at once.
 //
 // Beside its texts the list keeps the number each item reads as, up to date
 // however items are added, removed, changed or cleared, so that a list of

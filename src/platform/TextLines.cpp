@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -103,19 +104,33 @@ QStringList ReadTextLines(const QString& path) {
         if (error.description() != ErrorDescription(error.number())) throw;
         RaiseNaming(error.number(), QStringLiteral("read"), path);
     }
-    const QString text = bytes.startsWith(Bom)
-                             ? QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3)
-                             : FromAnsi(bytes);
+    // The line ends are the same bytes in both encodings: each line is
+    // decoded on its own, without the whole file decoded beside it.
+    const bool utf8 = bytes.startsWith(Bom);
+    const QByteArrayView text = QByteArrayView(bytes).sliced(utf8 ? 3 : 0);
+    // A map may repeat a few lines a million times: a line read before is
+    // the same text again, decoded and kept once (for the first lines seen).
+    constexpr qsizetype MostLinesShared = 4096;
+    QHash<QByteArrayView, QString> seen;
     QStringList lines;
+    const auto add = [&](QByteArrayView line) {
+        const auto found = seen.constFind(line);
+        if (found != seen.constEnd()) {
+            lines << *found;
+            return;
+        }
+        lines << (utf8 ? QString::fromUtf8(line) : FromAnsi(line));
+        if (seen.size() < MostLinesShared) seen.insert(line, lines.last());
+    };
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        add(text.sliced(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) lines << text.mid(start);
+    if (start < text.size()) add(text.sliced(start));
     return lines;
 }
 

@@ -83,6 +83,23 @@ TEST(FieldMapping, IsMappedIsACaseSensitiveSubstringTest) {
     EXPECT_FALSE(listing::IsMapped({}, "City"));
 }
 
+TEST(FieldMapping, TheRowsNamedAreThoseWhoseNameSomeLineContains) {
+    listing::MasterFields fields;
+    listing::InitMasterFields(fields);
+    const QStringList cases[] = {
+        {},
+        {"CityCode <-> Zip", "Price Sold <-> Selling Price"},
+        {"Sold <-> Sale Date", "Sold <-> Sale Date", "Sold <-> Sale Date", "ZIP <-> Zip"},
+        {"Street <-> Address", "State <-> State", "Street <-> Address", "city <-> city"},
+    };
+    for (const QStringList& lines : cases) {
+        SCOPED_TRACE(lines.join(" | ").toStdString());
+        const listing::NamedRows named = listing::RowsNamed(lines, fields);
+        for (int row = 1; row <= 13; ++row)
+            EXPECT_EQ(named[row], listing::IsMapped(lines, fields[row].displayName)) << row;
+    }
+}
+
 TEST(FieldMapping, LinesFeedTheRowsNamedExactlyAndALaterLineWins) {
     listing::MasterFields fields;
     listing::InitMasterFields(fields);
@@ -94,6 +111,14 @@ TEST(FieldMapping, LinesFeedTheRowsNamedExactlyAndALaterLineWins) {
     EXPECT_EQ(fields[1].source, "Street");
     EXPECT_EQ(fields[12].source, "");     // "zip" names no row
     EXPECT_EQ(fields[10].source, "Town"); // not named again: kept
+
+    // A line repeated, next to itself or after another, maps as it did once.
+    listing::ApplyMappings({"Sold Price <-> Selling Price", "List Price <-> Selling Price",
+                            "List Price <-> Selling Price", "Sold Price <-> Selling Price",
+                            "Zip <-> Zip", "Zip <-> Zip"},
+                           fields);
+    EXPECT_EQ(fields[9].source, "Sold Price");
+    EXPECT_EQ(fields[12].source, "Zip");
 }
 
 } // namespace

@@ -360,6 +360,44 @@ TEST_F(ListingWriterTest, MappingLinesThatFeedNothingAreListedWithTheirReason) {
     EXPECT_EQ(Stored("CENTRALKEY, SELLINGPR, ZIP"), QStringList{"1 A St|2.0|NULL"});
 }
 
+TEST_F(ListingWriterTest, ARepeatedMappingLineIsNamedOnceWithHowOftenItOccurs) {
+    Source({{"Street", "Price"}, {"1 A St", "100"}, {"2 B St", "200"}});
+    QStringList lines;
+    for (int i = 0; i < 3; ++i)
+        lines << "Sq Ft <-> Zip"
+              << "Street <-> Address"
+              << "Price <-> Selling Price";
+    lines << "Town <-> Town"
+          << "Sq Ft <-> Zip";
+    const LoadSummary summary = Load(lines);
+    EXPECT_EQ(summary.unusedLines, QStringList({"Sq Ft <-> Zip", "Town <-> Town"}));
+    EXPECT_EQ(summary.unusedTimes, QList<qsizetype>({4, 1}));
+    EXPECT_EQ(summary.unusedReasons, QStringList({"this file has no field \"Sq Ft\"",
+                                                  "\"Town\" is not a destination field"}));
+    EXPECT_EQ(summary.unusedMore, 0);
+    // The repeated lines that feed a column feed it as one line does, and are not named.
+    EXPECT_EQ(summary.imported, 2);
+    EXPECT_EQ(Stored("CENTRALKEY, SELLINGPR"), QStringList({"1 A St|100.0", "2 B St|200.0"}));
+}
+
+TEST_F(ListingWriterTest, TheSummaryListsAThousandUnusedLinesAndCountsTheOthers) {
+    Source({{"Street"}, {"1 A St"}});
+    QStringList lines = {"Street <-> Address"};
+    for (int i = 0; i < 1003; ++i)
+        lines << QStringLiteral("Field %1 <-> Zip").arg(i);
+    lines << "Field 1002 <-> Zip"
+          << "Field 0 <-> Zip";
+    const LoadSummary summary = Load(lines);
+    ASSERT_EQ(summary.unusedLines.size(), 1000);
+    EXPECT_EQ(summary.unusedLines.first(), "Field 0 <-> Zip");
+    EXPECT_EQ(summary.unusedTimes.first(), 2);
+    EXPECT_EQ(summary.unusedReasons.first(), "this file has no field \"Field 0\"");
+    EXPECT_EQ(summary.unusedLines.last(), "Field 999 <-> Zip");
+    EXPECT_EQ(summary.unusedReasons.last(), "a later line maps \"Zip\" from \"Field 0\"");
+    EXPECT_EQ(summary.unusedMore, 4) << "fields 1000 to 1002, the last twice";
+    EXPECT_EQ(Stored("CENTRALKEY"), QStringList{"1 A St"});
+}
+
 // ---- Refused rows ----
 
 TEST_F(ListingWriterTest, ARefusedRowIsLoggedAndCountedAndTheRowsAroundItAreStored) {
@@ -633,6 +671,27 @@ TEST(LoadSummaryText, TheDetailsNameEachRefusedRowAndEachUnusedMappingLine) {
     const QStringList lines = listing::SummaryDetails(many).split('\n');
     EXPECT_EQ(lines.size(), 1001);
     EXPECT_EQ(lines.last(), "... and 5 more rows that were not imported.");
+}
+
+TEST(LoadSummaryText, AMappingLineThatRepeatsIsNamedOnceWithHowOftenAndTheUnlistedAreCounted) {
+    LoadSummary summary;
+    summary.rowsRead = 6;
+    summary.imported = 6;
+    summary.unusedLines = {"Sq Ft <-> Zip", "Town <-> Town"};
+    summary.unusedReasons = {"this file has no field \"Sq Ft\"",
+                             "\"Town\" is not a destination field"};
+    summary.unusedTimes = {2000000, 1};
+    const QString first = "The mapping \"Sq Ft <-> Zip\" (2,000,000 times) was not used: this "
+                          "file has no field \"Sq Ft\".\n"
+                          "The mapping \"Town <-> Town\" was not used: \"Town\" is not a "
+                          "destination field.";
+    EXPECT_EQ(listing::SummaryDetails(summary), first);
+    summary.unusedMore = 1;
+    EXPECT_EQ(listing::SummaryDetails(summary),
+              first + "\n... and 1 more mapping line that was not used.");
+    summary.unusedMore = 1999000;
+    EXPECT_EQ(listing::SummaryDetails(summary).split('\n').last(),
+              "... and 1,999,000 more mapping lines that were not used.");
 }
 
 } // namespace

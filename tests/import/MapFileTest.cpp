@@ -46,6 +46,26 @@ TEST_F(MapFileTest, OneOuterQuoteEachSideGoesAndLinesWithoutAnArrowAreLeftOut) {
                            " Sq Ft <-> Zip ", "List Date <-> Contract Date"}));
 }
 
+TEST_F(MapFileTest, AMapThatRepeatsItsLinesReadsEveryLineInEitherEncoding) {
+    // Thousands of distinct lines, each twice, and a quoted line again and again.
+    QStringList written;
+    QStringList expected;
+    for (int i = 0; i < 9000; ++i) {
+        written << QStringLiteral("Cit\u00e9 %1 <-> City").arg(i % 4500);
+        expected << written.last();
+        if (i % 100 == 0) {
+            written << "\"Street <-> Address\"";
+            expected << "Street <-> Address";
+        }
+    }
+    const QString text = written.join("\r\n");
+    for (const QByteArray& bytes : {text.toLatin1(), "\xEF\xBB\xBF" + text.toUtf8()}) {
+        SCOPED_TRACE(bytes.left(3).toHex().toStdString());
+        WriteFile("REPEATS.MAP", bytes);
+        EXPECT_EQ(listing::ReadMapFile("C:\\REPEATS.MAP"), expected);
+    }
+}
+
 TEST_F(MapFileTest, AFileThatCannotBeReadRaisesNamingIt) {
     try {
         listing::ReadMapFile("C:\\GONE.MAP");

@@ -134,6 +134,47 @@ TEST_F(ControlsTest, ASortedListIgnoresLetterCase) {
     EXPECT_EQ(plain.List(0) + plain.List(1) + plain.List(2), "bca");
 }
 
+TEST_F(ControlsTest, ItemsAddedToASortedListAtOnceStandAsAddedOneByOne) {
+    // Many texts, and a few texts repeated many times (as map files repeat lines).
+    QStringList manyTexts;
+    for (int i = 0; i < 5000; ++i)
+        manyTexts
+            << QStringLiteral("Field %1 <-> %2").arg((i * 7919) % 5000).arg(i % 2 ? "Zip" : "zip");
+    QStringList fewTexts;
+    for (int i = 0; i < 3000; ++i)
+        fewTexts << QStringList{"Zip <-> Zip", "City <-> City", "Acres <-> Zip"}[i % 3];
+    QStringList fewTextsInCases = fewTexts;
+    fewTextsInCases[1000] = "ZIP <-> ZIP"; // equal but for case: it keeps its place among them
+    fewTextsInCases[2000] = "city <-> City";
+    const struct {
+        const char* name;
+        QStringList before; // already in the list
+        QStringList added;
+    } cases[] = {
+        {"in no order", {}, {"b", "Zip", "apple", "B", "Address", "b", "Apple"}},
+        {"in order already", {}, {"Address", "apple", "b", "B", "b", "Zip"}},
+        {"many texts", {}, manyTexts},
+        {"few texts repeated", {}, fewTexts},
+        {"few texts repeated, some in other cases", {}, fewTextsInCases},
+        {"into a list that holds items", {"b", "M"}, {"c", "A", "B", "m"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vb::ListBox oneByOne(nullptr, QStringLiteral("lbOneByOne"));
+        vb::ListBox atOnce(nullptr, QStringLiteral("lbAtOnce"));
+        for (vb::ListBox* list : {&oneByOne, &atOnce}) {
+            list->setSorted(true);
+            for (const QString& item : c.before)
+                list->AddItem(item);
+        }
+        for (const QString& item : c.added)
+            oneByOne.AddItem(item);
+        atOnce.AddItems(c.added);
+        EXPECT_EQ(atOnce.Items(), oneByOne.Items());
+        EXPECT_EQ(atOnce.ListCount(), c.before.size() + c.added.size());
+    }
+}
+
 TEST_F(ControlsTest, AWindowsControlsComeInTheOrderTheyWereMadeAndByName) {
     frmControls& form = vb::Forms::Get<frmControls>();
     QStringList names;

@@ -18,6 +18,7 @@
 #include "support/CopyOfThisProgram.h"
 #include "support/OpeningScreen.h"
 #include "support/PageLimit.h"
+#include "support/SqlFile.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
@@ -32,6 +33,7 @@
 #include <csignal>
 
 using tarnwick::test::PressGo;
+using tarnwick::test::QueryRows;
 using vb::DialogScript;
 
 namespace {
@@ -110,6 +112,43 @@ TEST_F(StartupImportTest, WithoutCreateMapTheMapBesideTheSourceLoadsTheRowsUnatt
     EXPECT_TRUE(summaries[0].details.contains("1 ELM ST"));
     EXPECT_FALSE(vb::Forms::Find<frmCSVWizard>()->isVisible()) << "the wizard is never shown";
     EXPECT_EQ(endCalls_, 0);
+}
+
+TEST_F(StartupImportTest, AMapThatRepeatsItsLinesNamesAnUnusedLineOnceWithHowOftenItOccurs) {
+    // The whole map three times over, with a line for a field the file lacks each time.
+    QByteArray map;
+    for (int i = 0; i < 3; ++i)
+        map += QByteArray(Map) + "Sq Ft <-> Zip\r\n";
+    WriteFile("IMPORTS/LISTINGS.map", map);
+    PressGo();
+    DialogScript::ChooseFile(Source);
+    DialogScript::Answer(vb::vbOK); // the summary
+    Start();
+
+    EXPECT_EQ(QueryRows(Host("KVT/DATA/LISTINGS.mdb"),
+                        "SELECT CENTRALKEY, CITY, SELLINGPR, SALEDATE FROM COMPS ORDER BY rowid"),
+              QStringList({"1 Elm St|Springfield|150000.0|2009-01-31",
+                           "2 Oak Ave|Shelbyville|200000.0|2009-02-01"}));
+    const auto summaries = Summaries();
+    ASSERT_EQ(summaries.size(), 1);
+    const QString details = summaries[0].details;
+    EXPECT_EQ(details.count("Sq Ft <-> Zip"), 1) << details.toStdString();
+    EXPECT_TRUE(details.contains("The mapping \"Sq Ft <-> Zip\" (3 times) was not used: this "
+                                 "file has no field \"Sq Ft\"."))
+        << details.toStdString();
+    // The repeated lines that feed a field are not named.
+    EXPECT_FALSE(details.contains("<-> Address")) << details.toStdString();
+
+    // The mapping list holds every line of the map, in its sorted place.
+    const vb::ListBox& mappings = *vb::Forms::Find<frmCSVWizard>()->lbMappings;
+    QStringList listed;
+    for (int i = 0; i < mappings.ListCount(); ++i)
+        listed << mappings.List(i);
+    QStringList expected;
+    for (const char* line : {"Address <-> Address", "City <-> City", "Price Sold <-> Selling Price",
+                             "Sold Date <-> Sale Date", "Sq Ft <-> Zip"})
+        expected << line << line << line;
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(StartupImportTest, WithoutAMapBesideTheSourceTheUserIsAskedForOne) {
