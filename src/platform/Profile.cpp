@@ -231,12 +231,12 @@ bool WritePrivateProfileStrings(const QString& file, const QList<ProfileChange>&
         // A new key of a section (a list growing by one) goes in as its line of bytes,
         // without the file's lines taken apart and put together again.
         if (changes.size() == 1) {
-            if (const auto addition = Cache().Addition(hostPath, changes.front())) {
-                QString failure;
-                if (!WriteWhole(hostPath, addition->bytes, failure)) return refuse(failure);
-                Cache().Added(hostPath, *addition);
-                return true;
-            }
+            QString failure;
+            const auto added =
+                Cache().AddKey(hostPath, changes.front(), [&](const QByteArray& bytes) {
+                    return WriteWhole(hostPath, bytes, failure);
+                });
+            if (added) return *added || refuse(failure);
         }
         const auto existing = ReadBytes(hostPath);
         if (!existing) return refuse(QStringLiteral("the file could not be read"));

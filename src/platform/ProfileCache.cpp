@@ -80,6 +80,10 @@ bool FileStamp::operator==(const FileStamp& other) const {
 }
 
 const FileReading* ReadCache::Find(const QString& hostPath) {
+    return Current(hostPath);
+}
+
+FileReading* ReadCache::Current(const QString& hostPath) {
     const auto stamp = StampOf(hostPath);
     if (!stamp) return nullptr;
     auto cached = files_.find(hostPath);
@@ -100,59 +104,56 @@ void ReadCache::Wrote(const QString& hostPath, const QByteArray& bytes) {
         files_.remove(hostPath);
 }
 
-std::optional<KeyAddition> ReadCache::Addition(const QString& hostPath,
-                                               const ProfileChange& change) {
+std::optional<bool> ReadCache::AddKey(const QString& hostPath, const ProfileChange& change,
+                                      const std::function<bool(const QByteArray&)>& write) {
     if (!change.key || !change.value) return std::nullopt;
-    const FileReading* file = Find(hostPath);
+    FileReading* file = Current(hostPath);
     if (!file || !file->addable) return std::nullopt;
-    KeyAddition addition;
-    addition.section = LookupName(change.section);
-    const auto section = file->sections.constFind(addition.section);
-    if (section == file->sections.constEnd()) return std::nullopt;
+    const QString sectionName = LookupName(change.section);
+    const auto section = file->sections.find(sectionName);
+    if (section == file->sections.end()) return std::nullopt;
     // The line must read back as this key and nothing else, and stay windows-1252.
     const QString line = *change.key + QLatin1Char('=') + *change.value;
     const Entry entry = Parse(line);
     if (entry.kind != Entry::Key || entry.name != TrimBlanks(QStringView(*change.key)) ||
         !FitsAnsi(line))
         return std::nullopt;
-    addition.key = {LookupName(entry.name), entry.value.toString()};
-    if ((*section)->Find(addition.key.name)) return std::nullopt;
+    ProfileKeys::Key key{LookupName(entry.name), entry.value.toString()};
+    if ((*section)->Find(key.name)) return std::nullopt;
 
+    // Into the kept bytes, which move only behind the line (the list's
+    // section is mostly the last) and grow on huge pages now and then.
     const QByteArray added = ToAnsi(line) + "\r\n";
-    addition.at = file->addAt.value(addition.section);
-    addition.length = added.size();
-    addition.bytes.reserve(file->bytes.size() + added.size());
-    AdviseHugePages(addition.bytes.data(), addition.bytes.capacity());
-    addition.bytes.append(file->bytes.constData(), addition.at);
-    addition.bytes.append(added);
-    addition.bytes.append(file->bytes.constData() + addition.at, file->bytes.size() - addition.at);
-    return addition;
-}
-
-void ReadCache::Added(const QString& hostPath, const KeyAddition& addition) {
+    const qsizetype at = file->addAt.value(sectionName);
+    QByteArray& bytes = file->bytes;
+    if (bytes.capacity() - bytes.size() < added.size()) {
+        QByteArray grown;
+        grown.reserve(bytes.size() + added.size() + bytes.size() / 4);
+        AdviseHugePages(grown.data(), grown.capacity());
+        grown.append(bytes);
+        bytes.swap(grown);
+    }
+    bytes.insert(at, added);
+    if (!write(bytes)) {
+        bytes.remove(at, added.size());
+        return false;
+    }
     const auto stamp = StampOf(hostPath);
-    auto cached = files_.find(hostPath);
-    if (!stamp || cached == files_.end()) {
+    if (!stamp) {
         files_.remove(hostPath);
-        return;
+        return true;
     }
-    FileReading& file = *cached;
-    const auto section = file.sections.find(addition.section);
-    if (section == file.sections.end()) {
-        files_.remove(hostPath);
-        return;
-    }
-    file.stamp = *stamp;
-    file.bytes = addition.bytes;
-    file.trusted = true;
-    ++file.version.additions;
+    file->stamp = *stamp;
+    file->trusted = true;
+    ++file->version.additions;
     // A section a reader still holds is left as it was read.
     std::shared_ptr<ProfileKeys>& keys = *section;
     if (keys.use_count() > 1) keys = std::make_shared<ProfileKeys>(*keys);
-    keys->places.insert(addition.key.name, keys->keys.size());
-    keys->keys.append(addition.key);
-    for (qsizetype& at : file.addAt)
-        if (at >= addition.at) at += addition.length;
+    keys->places.insert(key.name, keys->keys.size());
+    keys->keys.append(std::move(key));
+    for (qsizetype& place : file->addAt)
+        if (place >= at) place += added.size();
+    return true;
 }
 
 FileReading& ReadCache::Keep(const QString& hostPath, const FileStamp& stamp,

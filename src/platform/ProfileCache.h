@@ -9,12 +9,13 @@
 // settled one, or one this process wrote itself, is trusted by its stamp.
 //
 // A key added to a section of a file that the rewrite would give back byte
-// for byte goes in as bytes, and the kept reading is brought up to date with
-// it rather than parsed again: a list of a million keys grows a key at a time
-// for the cost of copying the file once.
+// for byte goes into the kept bytes as its line, and the kept reading takes
+// it rather than parsing the file again: a list of a million keys grows a key
+// at a time for the cost of writing the file once.
 
 #include "Profile.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QByteArray>
@@ -66,15 +67,6 @@ struct FileReading {
     QHash<QString, qsizetype> addAt;
 };
 
-// A key added to a section as bytes: the whole file with the key's line.
-struct KeyAddition {
-    QByteArray bytes;
-    QString section; // its lookup name
-    ProfileKeys::Key key;
-    qsizetype at = 0;     // where the line went
-    qsizetype length = 0; // the line's bytes with its CR LF
-};
-
 class ReadCache {
 public:
     // The file as it is now; nothing when it is no file or cannot be read.
@@ -82,15 +74,17 @@ public:
     // The file as this process has just written it.
     void Wrote(const QString& hostPath, const QByteArray& bytes);
 
-    // The file with the change's key added as a line of bytes, exactly as
-    // a rewrite of all its lines would put it: nothing unless the file as
-    // it is now is WrittenAsEncoded, holds the section and not the key, and
-    // the line is a line of that key in windows-1252.
-    std::optional<KeyAddition> Addition(const QString& hostPath, const ProfileChange& change);
-    // The addition as this process has just written it.
-    void Added(const QString& hostPath, const KeyAddition& addition);
+    // Adds the change's key to the file as a line of bytes, exactly where a
+    // rewrite of all its lines would put it, and has `write` write the whole
+    // file: nothing (and nothing is written) unless the file as it is now is
+    // WrittenAsEncoded, holds the section and not the key, and the line is a
+    // line of that key in windows-1252; else whether `write` wrote it. The
+    // kept reading takes the key; a failed write leaves it as it was.
+    std::optional<bool> AddKey(const QString& hostPath, const ProfileChange& change,
+                               const std::function<bool(const QByteArray&)>& write);
 
 private:
+    FileReading* Current(const QString& hostPath);
     FileReading& Keep(const QString& hostPath, const FileStamp& stamp, const QByteArray& bytes,
                       bool trusted);
 

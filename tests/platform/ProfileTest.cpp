@@ -464,8 +464,11 @@ TEST_F(ProfileTest, ALineBreakInASectionKeyOrValueIsRefusedAndNothingIsWritten) 
 }
 
 TEST_F(ProfileTest, AWriteThatFailsLeavesTheOldFileWhole) {
+    // The file as this program wrote it, which it knows without reading it again.
+    SetIni("[Paths]\r\n");
+    ASSERT_TRUE(Write(QStringLiteral("Paths"), QStringLiteral("Data"), QStringLiteral("C:\\KVT")));
     const QByteArray original = "[Paths]\r\nData=C:\\KVT\r\n";
-    SetIni(original);
+    ASSERT_EQ(IniBytes(), original);
     // A file-size limit plays a full disk: the new file cannot be written whole.
     struct rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -475,11 +478,18 @@ TEST_F(ProfileTest, AWriteThatFailsLeavesTheOldFileWhole) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const bool written =
         Write(QStringLiteral("Paths"), QStringLiteral("Data"), QString(200, QLatin1Char('x')));
+    // A new key, which would go in as its line.
+    const bool added =
+        Write(QStringLiteral("Paths"), QStringLiteral("Temp"), QString(200, QLatin1Char('x')));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(written);
+    EXPECT_FALSE(added);
     EXPECT_EQ(IniBytes(), original);
+    EXPECT_EQ(Read(QStringLiteral("Paths"), QStringLiteral("Temp"), QStringLiteral("-")), "-");
+    EXPECT_TRUE(Write(QStringLiteral("Paths"), QStringLiteral("Temp"), QStringLiteral("T")));
+    EXPECT_EQ(IniBytes(), "[Paths]\r\nData=C:\\KVT\r\nTemp=T\r\n");
     EXPECT_EQ(QDir(Host(QStringLiteral("Appraise"))).entryList(QDir::Files),
               QStringList{QStringLiteral("KVT.INI")})
         << "no unfinished copy is left beside the file";
