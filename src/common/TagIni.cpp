@@ -96,7 +96,7 @@ QList<TagUnwrittenFile> Store(const TagWrites& writes) {
     return unwritten;
 }
 
-QString ListKey(const TagParts& parts, int number) {
+QString ListKey(const TagParts& parts, qsizetype number) {
     return parts.listPrefix +
            QString::number(number).rightJustified(parts.listWidth, QLatin1Char('0'));
 }
@@ -238,15 +238,16 @@ void TagLstreadIni(vb::Control& list) {
             trap.run([&] { target = TargetOf(list.Tag); });
             trap.run([&] { ListOf(list).Clear(); });
             if (target.file.isEmpty()) return;
-            for (int number = 1;; ++number) {
+            // The section is read once for all its keys, and the items go in in one go.
+            const INISection keys(target.file, target.parts.section);
+            QStringList values;
+            for (qsizetype number = 1;; ++number) {
                 QString value;
-                trap.run([&] {
-                    value = Trim(INIRead(target.file, target.parts.section,
-                                         ListKey(target.parts, number), {}));
-                });
-                if (value.isEmpty()) return;
-                trap.run([&] { ListOf(list).AddItem(value); });
+                trap.run([&] { value = Trim(keys.Read(ListKey(target.parts, number))); });
+                if (value.isEmpty()) break;
+                values << value;
             }
+            trap.run([&] { ListOf(list).AddItems(values); });
         });
 }
 
@@ -279,9 +280,7 @@ bool ListWrites(vb::Control& list, TagWrites& writes) {
     if (target.file.isEmpty()) return whole;
     writes.append({target.file, {target.parts.section, std::nullopt, std::nullopt}});
     for (qsizetype i = 0; i < kept.size(); ++i)
-        writes.append(
-            {target.file,
-             {target.parts.section, ListKey(target.parts, static_cast<int>(i + 1)), kept[i]}});
+        writes.append({target.file, {target.parts.section, ListKey(target.parts, i + 1), kept[i]}});
     return whole;
 }
 

@@ -1,5 +1,6 @@
 #include "modINI.h"
 
+#include "INIList.h"
 #include "modCommon.h"
 
 #include "platform/Profile.h"
@@ -15,7 +16,7 @@ constexpr int BufferStep = 256;
 // 32,511 characters, and a value that fills it may have been cut.
 constexpr int LongestValue = 32510;
 
-QString ListKey(const QString& prefix, int number) {
+QString ListKey(const QString& prefix, qsizetype number) {
     return Trim(prefix) + QString::number(number);
 }
 
@@ -44,6 +45,20 @@ QString INISection::Read(const QString& key) const {
     return value;
 }
 
+INISection::Numbered INISection::List(const QString& prefix, qsizetype from) const {
+    Numbered list;
+    list.values = keys_.NumberedValues(prefix, from, [&list](const QString& value) {
+        if (value.size() > LongestValue) {
+            list.tooLong = true;
+            return false;
+        }
+        return !Trim(value).isEmpty();
+    });
+    for (QString& value : list.values)
+        value = Trim(value);
+    return list;
+}
+
 bool INIWrite(const QString& file, const QString& section, const QString& key,
               const QString& value) {
     return vb::WritePrivateProfileString(section, key, value, file);
@@ -56,21 +71,24 @@ void INIDeleteSection(const QString& file, const QString& section) {
 bool INIListHasValue(const QString& file, const QString& section, const QString& prefix,
                      const QString& value) {
     if (vb::Dir(file).isEmpty()) return false;
-    const INISection list(file, section);
-    const QString sought = Trim(value);
-    for (int number = 1;; ++number) {
-        const QString entry = Trim(list.Read(ListKey(prefix, number)));
-        if (entry.isEmpty()) return false; // the end of the list
-        if (entry == sought) return true;
-    }
+    const INIListValues list = INIListRead(file, section, Trim(prefix));
+    if (list.values.contains(Trim(value))) return true;
+    // The search reads on to the end of the list, and so reads the value too long for it.
+    if (list.cutByLongValue) vb::Raise(vb::ErrNo::Overflow);
+    return false;
 }
 
-int16_t INIListNextFree(const QString& file, const QString& section, const QString& prefix,
-                        int16_t first) {
+qsizetype INIListNextFree(const QString& file, const QString& section, const QString& prefix,
+                          qsizetype first) {
     if (vb::Dir(file).isEmpty()) return 0;
-    const INISection list(file, section);
-    for (int number = first;; ++number) {
-        if (number > std::numeric_limits<int16_t>::max()) vb::Raise(vb::ErrNo::Overflow);
-        if (Trim(list.Read(ListKey(prefix, number))).isEmpty()) return static_cast<int16_t>(number);
+    const INIListValues list = INIListRead(file, section, Trim(prefix));
+    // From within the list, the number after its end.
+    const qsizetype end = list.values.size() + 1;
+    if (first >= 1 && first <= end) {
+        if (list.cutByLongValue) vb::Raise(vb::ErrNo::Overflow);
+        return end;
     }
+    const INISection keys(file, section);
+    for (qsizetype number = first;; ++number)
+        if (Trim(keys.Read(ListKey(prefix, number))).isEmpty()) return number;
 }

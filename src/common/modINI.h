@@ -4,8 +4,8 @@
 
 #include "platform/Profile.h"
 
-#include <cstdint>
 #include <QString>
+#include <QStringList>
 
 // The value of a key, or the default when the file, the section or the key is
 // missing. Reads with a buffer grown 256 characters at a time; a value too long
@@ -20,6 +20,21 @@ public:
     INISection(const QString& file, const QString& section);
     // The value of a key as INIRead reads it with an empty default.
     QString Read(const QString& key) const;
+
+    // The values of the keys prefix<from>, prefix<from + 1>, ... (the number
+    // in digits) as Read reads them, trimmed, up to the first that is empty.
+    struct Numbered {
+        QStringList values;
+        // The list stopped at a value too long for Read, which raises 6
+        // (overflow) reading it.
+        bool tooLong = false;
+    };
+    Numbered List(const QString& prefix, qsizetype from) const;
+
+    vb::ProfileVersion Version() const { return keys_.Version(); }
+    bool OnlyAddedSince(const vb::ProfileVersion& earlier) const {
+        return keys_.OnlyAddedSince(earlier);
+    }
 
 private:
     vb::ProfileSection keys_;
@@ -42,6 +57,6 @@ bool INIListHasValue(const QString& file, const QString& section, const QString&
                      const QString& value);
 
 // The first number from `first` upward whose key reads empty; 0 when the file
-// does not exist, which is not created.
-int16_t INIListNextFree(const QString& file, const QString& section, const QString& prefix,
-                        int16_t first);
+// does not exist, which is not created. A list has no limit to its length.
+qsizetype INIListNextFree(const QString& file, const QString& section, const QString& prefix,
+                          qsizetype first);

@@ -1,14 +1,17 @@
 #include "modLST.h"
 
+#include "INIList.h"
 #include "modCommon.h"
 #include "modINI.h"
 
 #include "platform/ListBox.h"
 #include "platform/ListControl.h"
 #include "platform/MsgBox.h"
+#include "platform/VbError.h"
 #include "platform/VbNumber.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -74,20 +77,20 @@ bool LstContains(vb::ListControl& list, const QString& text) {
 }
 
 void LstFillFromINI(vb::ListControl& list, const QString& file, const QString& section,
-                    const QString& prefix, int16_t count) {
+                    const QString& prefix, qsizetype count) {
+    if (count < 0) {
+        const INIListValues all = INIListRead(file, section, prefix);
+        list.AddItems(all.values);
+        if (all.cutByLongValue) vb::Raise(vb::ErrNo::Overflow);
+        return;
+    }
     const INISection keys(file, section);
-    const auto valueOf = [&](int number) {
-        return Trim(keys.Read(prefix + QString::number(number)));
-    };
     // Added in one go: item by item, a list of thousands takes tens of
     // milliseconds. A read that fails still leaves the values before it.
     QStringList values;
     try {
-        for (int number = 1; count < 0 || number <= count; ++number) {
-            QString value = valueOf(number);
-            if (count < 0 && value.isEmpty()) break;
-            values << std::move(value);
-        }
+        for (qsizetype number = 1; number <= count; ++number)
+            values << Trim(keys.Read(prefix + QString::number(number)));
     } catch (...) {
         list.AddItems(values);
         throw;

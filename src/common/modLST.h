@@ -3,7 +3,6 @@
 // from numbered INI keys, insertion in sorted position, and the statistics of
 // a sorted list of numbers (median, sum, average) on which the 1004MC figures rest.
 
-#include <cstdint>
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +18,12 @@ void LstAddUnique(vb::ListControl& list, const QString& text);
 // Whether an item equals the text, both trimmed and upper-cased.
 bool LstContains(vb::ListControl& list, const QString& text);
 
-// Adds the values of the keys prefix1, prefix2, ... of an INI section, trimmed.
-// A count of 0 or more reads that many keys and adds every value, empty ones
-// too; a negative count reads on until the first empty value, which ends the fill.
+// Adds the values of the keys prefix1, prefix2, ... of an INI section, trimmed,
+// in one go. A count of 0 or more reads that many keys and adds every value,
+// empty ones too; a negative count reads on until the first empty value,
+// which ends the fill (the list as INIListRead keeps it).
 void LstFillFromINI(vb::ListControl& list, const QString& file, const QString& section,
-                    const QString& prefix, int16_t count);
+                    const QString& prefix, qsizetype count);
 
 // Inserts the trimmed value in ascending order, after any items equal to it.
 // Two numeric texts compare by their numbers, anything else by character codes.

@@ -1,5 +1,6 @@
 #include "ComboBox.h"
 
+#include "TextListModel.h"
 #include "VbError.h"
 
 #include <QFocusEvent>
@@ -7,8 +8,10 @@
 
 namespace vb {
 
-ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent) {
+ComboBox::ComboBox(QWidget* parent, const QString& name)
+    : QComboBox(parent), items_(new TextListModel(this)) {
     setObjectName(name);
+    setModel(items_);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::editTextChanged, this, &ComboBox::Change);
@@ -31,7 +34,7 @@ void ComboBox::AddItem(const QString& item, int index) {
 void ComboBox::AddItems(const QStringList& items) {
     const QString text = currentText();
     const QSignalBlocker quiet(this);
-    insertItems(count(), items);
+    items_->Append(items);
     setEditText(text);
 }
 

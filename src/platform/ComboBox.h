@@ -9,6 +9,8 @@
 
 namespace vb {
 
+class TextListModel;
+
 class ComboBox : public QComboBox, public Control, public ListControl {
     Q_OBJECT
 public:
@@ -36,6 +38,9 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    TextListModel* items_;
 };
 
 } // namespace vb

@@ -11,12 +11,26 @@
 // byte for is UTF-8 and begins with a byte-order mark, which is how a read
 // tells the two apart.
 
+#include <functional>
+#include <memory>
 #include <optional>
-#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 namespace vb {
+
+struct ProfileKeys;
+
+// Which reading of a file a section was taken from: the file read whole,
+// and how many keys this process has added to it since as lines of their own.
+struct ProfileVersion {
+    quint64 reading = 0; // 0: no file
+    quint64 additions = 0;
+
+    bool operator==(const ProfileVersion&) const = default;
+};
 
 // The value of a key, cut to bufferSize - 1 characters. The default (without
 // its trailing blanks) is given only when the file, the section or the key is
@@ -35,9 +49,22 @@ public:
     // The value of a key as GetPrivateProfileString reads it with a buffer
     // large enough; nothing when the file, the section or the key is missing.
     std::optional<QString> Value(const QString& key) const;
+    // The values of the keys prefix<from>, prefix<from + 1>, ... (the number
+    // in digits), in order, up to the first key that is missing or whose
+    // value `more` refuses. Read in one walk over a section whose keys stand
+    // in their order, not looked up one by one.
+    QStringList NumberedValues(const QString& prefix, qsizetype from,
+                               const std::function<bool(const QString&)>& more) const;
+
+    ProfileVersion Version() const { return version_; }
+    // Whether the file is the one read at `earlier` but for keys this
+    // process added since: every key read then reads the same now, and
+    // only keys missing then can have come.
+    bool OnlyAddedSince(const ProfileVersion& earlier) const;
 
 private:
-    QHash<QString, QString> keys_; // by trimmed, case-folded name
+    std::shared_ptr<const ProfileKeys> keys_; // none when the file or the section is missing
+    ProfileVersion version_;
 };
 
 // Whether a text can stand in a file as a section, key or value: a line break

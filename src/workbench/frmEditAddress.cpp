@@ -84,7 +84,7 @@ void frmEdit::AddCityToCombo() {
     if (!FitsOneSettingsLine(entry)) return;
     if (!FileExists(IniFile)) return;
     if (INIListHasValue(IniFile, CitiesSection, CityPrefix, entry)) return;
-    const int16_t next = INIListNextFree(IniFile, CitiesSection, CityPrefix, 1);
+    const qsizetype next = INIListNextFree(IniFile, CitiesSection, CityPrefix, 1);
     if (next == 0) return;
     INIWrite(IniFile, CitiesSection, CityPrefix + QString::number(next), entry);
     cboCity->Clear();

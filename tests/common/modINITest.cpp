@@ -3,12 +3,14 @@
 
 #include "common/modINI.h"
 #include "platform/VbError.h"
+#include "support/ErrorOf.h"
 #include "support/TestDrive.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 using tarnwick::test::DriveTest;
+using tarnwick::test::ErrorOf;
 
 namespace {
 
@@ -108,14 +110,68 @@ TEST_F(INITest, NumberedListsEndAtTheFirstEmptyKey) {
     EXPECT_FALSE(INIListHasValue(Ini, comps, city, QString())) << "an empty key ends the list";
 }
 
-TEST_F(INITest, NextFreePastTheLastNumberOverflows) {
+TEST_F(INITest, ListsGoOnPastThe16BitNumbers) {
+    const QString comps = QStringLiteral("Comps");
+    const QString city = QStringLiteral("CITY");
     SetIni("[Comps]\r\nCITY32767=Taylor\r\n");
-    try {
-        INIListNextFree(Ini, QStringLiteral("Comps"), QStringLiteral("CITY"), 32767);
-        ADD_FAILURE() << "no overflow";
-    } catch (const vb::VbError& error) {
-        EXPECT_EQ(error.number(), vb::ErrNo::Overflow);
-    }
+    EXPECT_EQ(INIListNextFree(Ini, comps, city, 32767), 32768);
+
+    QByteArray list = "[Comps]\r\n";
+    for (int number = 1; number <= 32768; ++number)
+        list +=
+            "CITY" + QByteArray::number(number) + "=Town " + QByteArray::number(number) + "\r\n";
+    SetIni(list);
+    EXPECT_EQ(INIListNextFree(Ini, comps, city, 1), 32769);
+    EXPECT_EQ(INIListNextFree(Ini, comps, city, 32768), 32769);
+    EXPECT_TRUE(INIListHasValue(Ini, comps, city, QStringLiteral("Town 32768")));
+    EXPECT_FALSE(INIListHasValue(Ini, comps, city, QStringLiteral("Town 32769")));
+}
+
+TEST_F(INITest, AListFollowsItsFileWhoeverWritesIt) {
+    const QString comps = QStringLiteral("Comps");
+    const QString city = QStringLiteral("CITY");
+    const auto has = [&](const char* value) {
+        return INIListHasValue(Ini, comps, city, QString::fromLatin1(value));
+    };
+    SetIni("[Comps]\r\nCITY1=Austin\r\nCITY2=Round Rock\r\n[Main]\r\nTable=COMPS\r\n");
+    ASSERT_EQ(INIListNextFree(Ini, comps, city, 1), 3);
+
+    INIWrite(Ini, comps, QStringLiteral("CITY3"), QStringLiteral("Elgin"));
+    EXPECT_TRUE(has("Elgin"));
+    EXPECT_EQ(INIListNextFree(Ini, comps, city, 1), 4);
+    // A key past the end is no part of the list until the gap before it is filled.
+    INIWrite(Ini, comps, QStringLiteral("CITY5"), QStringLiteral("Taylor"));
+    EXPECT_FALSE(has("Taylor"));
+    INIWrite(Ini, comps, QStringLiteral("CITY4"), QStringLiteral("Bastrop"));
+    EXPECT_TRUE(has("Taylor"));
+    EXPECT_EQ(INIListNextFree(Ini, comps, city, 1), 6);
+    // A value written over, and a key deleted.
+    INIWrite(Ini, comps, QStringLiteral("CITY2"), QStringLiteral("Hutto"));
+    EXPECT_FALSE(has("Round Rock"));
+    EXPECT_TRUE(has("Hutto"));
+    vb::WritePrivateProfileString(comps, QStringLiteral("CITY4"), std::nullopt, Ini);
+    EXPECT_FALSE(has("Taylor"));
+    EXPECT_EQ(INIListNextFree(Ini, comps, city, 1), 4);
+    EXPECT_EQ(ReadFile(QStringLiteral("Appraise/KVT.INI")),
+              "[Comps]\r\nCITY1=Austin\r\nCITY2=Hutto\r\nCITY3=Elgin\r\nCITY5=Taylor\r\n"
+              "[Main]\r\nTable=COMPS\r\n");
+
+    // Another program's copy of the file.
+    SetIni("[Comps]\r\nCITY1=Austin\r\n");
+    EXPECT_FALSE(has("Elgin"));
+    EXPECT_EQ(INIListNextFree(Ini, comps, city, 1), 2);
+}
+
+TEST_F(INITest, AValueTooLongToReadOverflowsTheSearchesThatReachIt) {
+    const QString comps = QStringLiteral("Comps");
+    const QString city = QStringLiteral("CITY");
+    SetIni("[Comps]\r\nCITY1=Austin\r\nCITY2=" + QByteArray(40000, 'n') + "\r\nCITY3=Elgin\r\n");
+    EXPECT_TRUE(INIListHasValue(Ini, comps, city, QStringLiteral("Austin")))
+        << "found before the long value";
+    EXPECT_EQ(ErrorOf([&] { INIListHasValue(Ini, comps, city, QStringLiteral("Elgin")); }),
+              vb::ErrNo::Overflow);
+    EXPECT_EQ(ErrorOf([&] { INIListNextFree(Ini, comps, city, 1); }), vb::ErrNo::Overflow);
+    EXPECT_EQ(INIListNextFree(Ini, comps, city, 3), 4) << "from past the long value";
 }
 
 TEST_F(INITest, ListsOfAMissingFileAreEmptyAndTheFileIsNotCreated) {

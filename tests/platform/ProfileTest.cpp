@@ -6,6 +6,7 @@
 #include "support/TestDrive.h"
 
 #include <csignal>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -242,6 +243,102 @@ TEST_F(ProfileTest, ANewKeyFollowsTheLastKeyOfItsSection) {
                           "Last=z\r\n");
 }
 
+TEST_F(ProfileTest, ANewKeyLeavesTheFileAsARewriteOfEveryLineWould) {
+    // A key added to a file already written as the rewrite writes it goes in
+    // as a line of bytes; any other file is rewritten. Either way the bytes
+    // are the rewrite's, and the reads see the key.
+    struct Case {
+        const char* what;
+        QByteArray before;
+        const char* key;
+        QString value;
+        QByteArray after;
+        const char* reads; // the key's value as read back
+    };
+    const QString east = QString::fromUtf8("東京");
+    const Case cases[] = {
+        {"lines ending CR LF, a note after the last key",
+         "[Main]\r\nT=C\r\n[Cities]\r\nA=1\r\n; note\r\n\r\n[Other]\r\nO=1\r\n", "B", "x",
+         "[Main]\r\nT=C\r\n[Cities]\r\nA=1\r\nB=x\r\n; note\r\n\r\n[Other]\r\nO=1\r\n", "x"},
+        {"lines ending LF", "[Cities]\nA=1\n[Other]\nO=1\n", "B", "x",
+         "[Cities]\r\nA=1\r\nB=x\r\n[Other]\r\nO=1\r\n", "x"},
+        {"no line end at the end", "[Cities]\r\nA=1", "B", "x", "[Cities]\r\nA=1\r\nB=x\r\n", "x"},
+        {"a mark no line needs", "\xEF\xBB\xBF[Cities]\r\nA=1\r\n", "B", "x",
+         "[Cities]\r\nA=1\r\nB=x\r\n", "x"},
+        {"a value windows-1252 cannot hold", "[Cities]\r\nA=1\r\n", "B", east,
+         "\xEF\xBB\xBF[Cities]\r\nA=1\r\nB=" + east.toUtf8() + "\r\n", "東京"},
+        {"the same name in a later section", "[Cities]\r\nA=1\r\n[Other]\r\n[cities]\r\nB=old\r\n",
+         "B", "x", "[Cities]\r\nA=1\r\nB=x\r\n[Other]\r\n[cities]\r\nB=old\r\n", "x"},
+        {"the key there in other letters", "[Cities]\r\nb=old\r\nA=1\r\n", "B", "x",
+         "[Cities]\r\nB=x\r\nA=1\r\n", "x"},
+        {"blanks around the name", "[Cities]\r\nA=1\r\n", "  B ", " \"x\" ",
+         "[Cities]\r\nA=1\r\n  B = \"x\" \r\n", "x"},
+        {"a name holding \"=\"", "[Cities]\r\nA=1\r\n", "B=C", "x", "[Cities]\r\nA=1\r\nB=C=x\r\n",
+         ""},
+        {"a section without keys", "[Cities]\r\n; none yet\r\n[Other]\r\nO=1\r\n", "B", "x",
+         "[Cities]\r\nB=x\r\n; none yet\r\n[Other]\r\nO=1\r\n", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetIni(c.before);
+        Read(QStringLiteral("Cities"), QStringLiteral("A")); // the file as the program has read it
+        EXPECT_TRUE(Write(QStringLiteral("CITIES"), QString::fromUtf8(c.key), c.value));
+        EXPECT_EQ(IniBytes(), c.after);
+        EXPECT_EQ(Read(QStringLiteral("Cities"), QString::fromUtf8(c.key)),
+                  QString::fromUtf8(c.reads));
+        // A key of the section after it is still found, and so is the place for the next one.
+        if (c.before.contains("[Other]\r\nO=1")) {
+            EXPECT_EQ(Read(QStringLiteral("Other"), QStringLiteral("O")), "1");
+            EXPECT_TRUE(Write(QStringLiteral("Other"), QStringLiteral("P"), QStringLiteral("2")));
+            EXPECT_TRUE(IniBytes().endsWith("[Other]\r\nO=1\r\nP=2\r\n"));
+        }
+    }
+}
+
+TEST_F(ProfileTest, ASectionAsReadKeepsItsKeysAndTellsWhatCameSince) {
+    SetIni("[Cities]\r\nCITY2=Elgin\r\nCITY1=Austin\r\nCITY3=\r\nCITY5=Taylor\r\n");
+    const auto any = [](const QString&) { return true; };
+    const auto filled = [](const QString& value) { return !value.isEmpty(); };
+    const vb::ProfileSection first(QStringLiteral("cities"), Ini);
+    EXPECT_EQ(first.NumberedValues(QStringLiteral("City"), 1, filled),
+              (QStringList{"Austin", "Elgin"}))
+        << "in the order of their numbers, not of their lines";
+    EXPECT_EQ(first.NumberedValues(QStringLiteral(" CITY"), 2, any), (QStringList{"Elgin", ""}))
+        << "up to the first missing key";
+    EXPECT_TRUE(first.NumberedValues(QStringLiteral("CITY "), 1, any).isEmpty())
+        << "blanks after the prefix are part of the name";
+
+    EXPECT_TRUE(Write(QStringLiteral("Cities"), QStringLiteral("CITY4"), QStringLiteral("Hutto")));
+    const vb::ProfileSection second(QStringLiteral("Cities"), Ini);
+    EXPECT_FALSE(first.Value(QStringLiteral("CITY4"))) << "a section read keeps its keys";
+    EXPECT_EQ(second.Value(QStringLiteral("CITY4")), "Hutto");
+    EXPECT_TRUE(second.OnlyAddedSince(first.Version()));
+    EXPECT_TRUE(second.OnlyAddedSince(second.Version()));
+    EXPECT_FALSE(first.OnlyAddedSince(second.Version())) << "the later reading is not the earlier";
+
+    // A value written over, a line no key can add, another program's copy.
+    const std::function<void()> changes[] = {
+        [&] {
+            Write(QStringLiteral("Cities"), QStringLiteral("CITY3"), QStringLiteral("Bastrop"));
+        },
+        [&] { Write(QStringLiteral("Main"), QStringLiteral("Table"), QStringLiteral("COMPS")); },
+        [&] { SetIni(IniBytes().replace("CITY5=Taylor\r\n", "CITY5=Taylor\r\nCITY6=Manor\r\n")); },
+    };
+    for (const auto& change : changes) {
+        const vb::ProfileSection before(QStringLiteral("Cities"), Ini);
+        change();
+        EXPECT_FALSE(
+            vb::ProfileSection(QStringLiteral("Cities"), Ini).OnlyAddedSince(before.Version()));
+    }
+    EXPECT_EQ(vb::ProfileSection(QStringLiteral("Cities"), Ini).Value(QStringLiteral("CITY6")),
+              "Manor");
+
+    const vb::ProfileSection none(QStringLiteral("Cities"),
+                                  QStringLiteral("C:\\Appraise\\NONE.INI"));
+    EXPECT_FALSE(none.OnlyAddedSince(none.Version())) << "no file, no reading";
+    EXPECT_TRUE(none.NumberedValues(QStringLiteral("CITY"), 1, any).isEmpty());
+}
+
 TEST_F(ProfileTest, NoKeyDeletesTheSectionAndNoValueDeletesTheKey) {
     const QByteArray original = "; head\r\n"
                                 "[Paths]\r\n"
@@ -367,8 +464,11 @@ TEST_F(ProfileTest, ALineBreakInASectionKeyOrValueIsRefusedAndNothingIsWritten) 
 }
 
 TEST_F(ProfileTest, AWriteThatFailsLeavesTheOldFileWhole) {
+    // The file as this program wrote it, which it knows without reading it again.
+    SetIni("[Paths]\r\n");
+    ASSERT_TRUE(Write(QStringLiteral("Paths"), QStringLiteral("Data"), QStringLiteral("C:\\KVT")));
     const QByteArray original = "[Paths]\r\nData=C:\\KVT\r\n";
-    SetIni(original);
+    ASSERT_EQ(IniBytes(), original);
     // A file-size limit plays a full disk: the new file cannot be written whole.
     struct rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -378,11 +478,18 @@ TEST_F(ProfileTest, AWriteThatFailsLeavesTheOldFileWhole) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const bool written =
         Write(QStringLiteral("Paths"), QStringLiteral("Data"), QString(200, QLatin1Char('x')));
+    // A new key, which would go in as its line.
+    const bool added =
+        Write(QStringLiteral("Paths"), QStringLiteral("Temp"), QString(200, QLatin1Char('x')));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(written);
+    EXPECT_FALSE(added);
     EXPECT_EQ(IniBytes(), original);
+    EXPECT_EQ(Read(QStringLiteral("Paths"), QStringLiteral("Temp"), QStringLiteral("-")), "-");
+    EXPECT_TRUE(Write(QStringLiteral("Paths"), QStringLiteral("Temp"), QStringLiteral("T")));
+    EXPECT_EQ(IniBytes(), "[Paths]\r\nData=C:\\KVT\r\nTemp=T\r\n");
     EXPECT_EQ(QDir(Host(QStringLiteral("Appraise"))).entryList(QDir::Files),
               QStringList{QStringLiteral("KVT.INI")})
         << "no unfinished copy is left beside the file";

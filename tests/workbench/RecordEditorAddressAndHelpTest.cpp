@@ -210,6 +210,38 @@ TEST_F(RecordEditorAddressAndHelpTest, ACityWithLineBreaksAddsNothingToTheSettin
     EXPECT_TRUE(RememberedCities().isEmpty());
 }
 
+TEST_F(RecordEditorAddressAndHelpTest, AListOfTensOfThousandsOfCitiesGoesOnWithoutAMessage) {
+    // Around the largest 16-bit number: the new entries are numbered 32,767 to 32,771.
+    int file = 0;
+    for (const int remembered : {32766, 32767, 32768}) {
+        SCOPED_TRACE(remembered);
+        QByteArray settings = "[CONFIG]\r\nADDZEROES=1\r\n[CITIES]\r\n";
+        for (int number = 1; number <= remembered; ++number)
+            settings += "CITY" + QByteArray::number(number) + "=Town " +
+                        QByteArray::number(number) + ", TX  75001\r\n";
+        WriteFile(SettingsFile, settings);
+        ConnectToListing(QString("MANY%1.MDB").arg(++file), "'Springfield'", "'IL'", "'62701'");
+        const qsizetype shownBefore = vb::DialogScript::Shown().size();
+        Edit(ListingKey, [&](frmEdit& editor) {
+            EXPECT_EQ(vb::DialogScript::Shown().size(), shownBefore + 1)
+                << "nothing but the editor is shown";
+            // The binding's fill remembered the city with its state, then with its ZIP.
+            Focus(editor.txtCity);
+            QTest::keyClick(editor.txtCity, Qt::Key_End);
+            QTest::keyClick(editor.txtCity, Qt::Key_A);
+            const QStringList added = {"Springfield, IL", "Springfield, IL  62701",
+                                       "Springfielda, IL  62701"};
+            const QStringList cities = RememberedCities();
+            ASSERT_EQ(cities.size(), remembered + 3);
+            EXPECT_EQ(cities.mid(remembered), added);
+            EXPECT_EQ(INIRead(IniFile, "CITIES", "CITY" + QString::number(remembered + 3), {}),
+                      added.back());
+            EXPECT_EQ(Items(editor.cboCity), cities) << "the list holds every one";
+            EXPECT_EQ(vb::DialogScript::Shown().size(), shownBefore + 1);
+        });
+    }
+}
+
 // ---- The state check ----
 
 TEST_F(RecordEditorAddressAndHelpTest,

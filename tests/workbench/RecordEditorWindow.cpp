@@ -101,9 +101,11 @@ QString RecordEditorWindow::StoredRow(const QString& key, const QString& columns
 }
 
 QStringList RecordEditorWindow::RememberedCities() const {
+    // The section read once: it may hold tens of thousands.
+    const INISection section(IniFile, "CITIES");
     QStringList cities;
     for (int number = 1;; ++number) {
-        const QString city = INIRead(IniFile, "CITIES", "CITY" + QString::number(number), {});
+        const QString city = section.Read("CITY" + QString::number(number));
         if (city.isEmpty()) return cities;
         cities << city;
     }
