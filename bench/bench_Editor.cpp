@@ -6,13 +6,15 @@
 // the editor's Unload, and the two validity passes after it). With the
 // dialogs scripted, the editor's modal Show calls the drive at once: "up" is
 // the start of the drive, "back" the return of the click on "&Edit".
-// And a keystroke in the city box with 5,000 remembered cities: one that
-// makes a city to remember (the list grows with each), and one that makes
-// a city already remembered.
+// And with 5,000, 100,000 and 1,000,000 remembered cities: "&Edit" clicked
+// until the editor is up, and a keystroke in the city box, one that makes a
+// city to remember (the list grows with each) and one that makes a city
+// already remembered.
 
 #include "common/modINI.h"
 #include "common/modSettings.h"
 #include "platform/Buttons.h"
+#include "platform/ComboBox.h"
 #include "platform/DataControl.h"
 #include "platform/DialogScript.h"
 #include "platform/Form.h"
@@ -33,6 +35,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTest>
+#include <QThread>
 #include <vector>
 
 namespace {
@@ -41,7 +44,9 @@ using tarnwick::bench::RowCount;
 using tarnwick::bench::SecondsSince;
 using Clock = std::chrono::steady_clock;
 
-constexpr int RememberedCities = 5000;
+constexpr int CitiesOfAFewYears = 5000;
+constexpr int CitiesOfManyYears = 100000;
+constexpr int CitiesOfAMillion = 1000000;
 // The last remembered city, the one a search of the list meets last.
 const QString LastCity = QStringLiteral("Waco");
 const QString LastState = QStringLiteral("TX");
@@ -79,38 +84,48 @@ QString StoredSalePrice(frmMain& main, const QString& key) {
              .arg(QString(key).replace(QLatin1Char('\''), QStringLiteral("''")))});
 }
 
-// [CITIES] of the settings file holds CITY1 to CITY5000, "Waco, TX  76701"
-// last, in place of the cities remembered so far.
-void RememberCities() {
-    static const bool remembered = [] {
-        INIDeleteSection(IniFile, QStringLiteral("CITIES"));
-        QFile ini(vb::ToHost(IniFile));
-        if (!ini.open(QIODevice::Append)) qFatal("cannot add to %s", qPrintable(ini.fileName()));
-        const char* const states[] = {"TX", "IL", "CA", "NY", "FL", "OH", "GA", "WA"};
-        QByteArray section = "[CITIES]\r\n";
-        for (int number = 1; number < RememberedCities; ++number)
-            section += QStringLiteral("CITY%1=Town %2, %3  %4\r\n")
-                           .arg(number)
-                           .arg(number, 4, 10, QLatin1Char('0'))
-                           .arg(QLatin1String(states[number % std::size(states)]))
-                           .arg(70000 + number)
-                           .toLatin1();
-        section += QStringLiteral("CITY%1=%2, %3  %4\r\n")
-                       .arg(RememberedCities)
-                       .arg(LastCity, LastState, LastZip)
+// How long the program's whole reading of the settings file took when the
+// cities were last laid out: the reading at its start, or after another
+// program wrote the file.
+double WholeReadingSeconds = 0;
+
+// [CITIES] of the settings file holds CITY1 to CITY<count>, "Waco, TX  76701"
+// last, in place of the cities remembered so far. Written as another program
+// writes it, left to settle as a file written before the start, and read
+// whole as the program reads it at its start.
+void RememberCities(int count) {
+    static int remembered = 0;
+    if (remembered == count) return;
+    INIDeleteSection(IniFile, QStringLiteral("CITIES"));
+    QFile ini(vb::ToHost(IniFile));
+    if (!ini.open(QIODevice::Append)) qFatal("cannot add to %s", qPrintable(ini.fileName()));
+    const char* const states[] = {"TX", "IL", "CA", "NY", "FL", "OH", "GA", "WA"};
+    QByteArray section = "[CITIES]\r\n";
+    for (int number = 1; number < count; ++number)
+        section += QStringLiteral("CITY%1=Town %2, %3  %4\r\n")
+                       .arg(number)
+                       .arg(number, 7, 10, QLatin1Char('0'))
+                       .arg(QLatin1String(states[number % std::size(states)]))
+                       .arg(10000 + number % 89999, 5, 10, QLatin1Char('0'))
                        .toLatin1();
-        if (ini.write(section) != section.size())
-            qFatal("cannot write %s", qPrintable(ini.fileName()));
-        return true;
-    }();
-    (void)remembered;
+    section += QStringLiteral("CITY%1=%2, %3  %4\r\n")
+                   .arg(count)
+                   .arg(LastCity, LastState, LastZip)
+                   .toLatin1();
+    if (ini.write(section) != section.size()) qFatal("cannot write %s", qPrintable(ini.fileName()));
+    ini.close();
+    QThread::sleep(3);
+    const auto start = Clock::now();
+    INIRead(IniFile, QStringLiteral("CITIES"), QStringLiteral("CITY1"), {});
+    WholeReadingSeconds = SecondsSince(start);
+    remembered = count;
 }
 
 // The started main window with the large Ledgerly, and the remembered
 // cities a user of some years has: opening the editor looks its city up.
-frmMain& Start() {
+frmMain& Start(int cities) {
     frmMain& main = tarnwick::bench::StartOnLargeLedgerly();
-    RememberCities();
+    RememberCities(cities);
     return main;
 }
 
@@ -152,7 +167,7 @@ double SqliteWayBackSeconds(const QString& path, const QString& key) {
 }
 
 void BM_EditRoundTripOver100000Records(benchmark::State& state) {
-    frmMain& main = Start();
+    frmMain& main = Start(CitiesOfAFewYears);
     const QString key = TypeMiddleKey(main);
     double wayIn = 0;
     double wayBack = 0;
@@ -201,11 +216,11 @@ BENCHMARK(BM_EditRoundTripOver100000Records)
     ->UseManualTime()
     ->Iterations(5);
 
-// ---- A keystroke in the city box ----
+// ---- The remembered cities ----
 
 // The baseline: one plain read of the settings file and a parse of every
 // line into sections and keys; the median of eleven, in seconds.
-double PlainIniParseSeconds() {
+double PlainIniParseSeconds(int cities) {
     std::vector<double> times;
     for (int read = 0; read < 11; ++read) {
         const auto start = Clock::now();
@@ -223,7 +238,7 @@ double PlainIniParseSeconds() {
             }
         }
         if (!sections.value(QStringLiteral("CITIES"))
-                 .contains(QStringLiteral("CITY%1").arg(RememberedCities)))
+                 .contains(QStringLiteral("CITY%1").arg(cities)))
             qFatal("the settings file does not hold the remembered cities");
         times.push_back(SecondsSince(start));
     }
@@ -231,10 +246,67 @@ double PlainIniParseSeconds() {
     return times[5];
 }
 
-// Runs `work` with the editor open on the middle record, its state box
-// holding a valid code and its ZIP box a ZIP; Cancel closes it.
-void WithEditorOpen(const std::function<void(frmEdit&)>& work) {
-    frmMain& main = Start();
+int RememberedCount() {
+    int count = 0;
+    QFile file(vb::ToHost(IniFile));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("CITY")) ++count;
+    return count;
+}
+
+// "&Edit" clicked until the editor is up, with state.range(0) cities
+// remembered. With state.range(1) the record's city is one the editor has
+// not seen, stored into the record before each opening (not timed): the
+// opening remembers it twice, with its state and then with its ZIP as the
+// binding fills the boxes, and fills the list each time. Without, the
+// record's city, state and ZIP are remembered already.
+void BM_EditOpen(benchmark::State& state) {
+    const int cities = static_cast<int>(state.range(0));
+    const bool newCity = state.range(1) != 0;
+    frmMain& main = Start(cities);
+    const QString key = TypeMiddleKey(main);
+    const QString quotedKey = QString(key).replace(QLatin1Char('\''), QStringLiteral("''"));
+    const int before = RememberedCount();
+    double total = 0;
+    static int opening = 0; // over the whole run: each opening's city is new
+    for (auto _ : state) {
+        if (newCity)
+            tarnwick::bench::RunSqlite3(
+                {vb::ToHost(LedgerlyPath(main)),
+                 QStringLiteral("UPDATE COMPS SET CITY = 'Opened %1' WHERE CENTRALKEY = '%2'")
+                     .arg(++opening)
+                     .arg(quotedKey)});
+        Clock::time_point up;
+        vb::DialogScript::DriveForm(QStringLiteral("frmEdit"), [&](QWidget& window) {
+            up = Clock::now();
+            QTest::mouseClick(static_cast<frmEdit&>(window).cmdCancel, Qt::LeftButton);
+        });
+        const Clock::time_point clicked = Clock::now();
+        QTest::mouseClick(main.cmdEdit, Qt::LeftButton);
+        RequireAllScriptedAnswersTaken();
+        const double in = std::chrono::duration<double>(up - clicked).count();
+        state.SetIterationTime(in);
+        total += in;
+        LetGo();
+    }
+    const int added = RememberedCount() - before;
+    if (newCity ? added != 2 * state.iterations() : added > 2)
+        qFatal("the openings remembered %d cities", added);
+    const double mean = total / static_cast<double>(state.iterations());
+    state.counters["in s"] = mean;
+    state.counters["in x SQLite"] =
+        mean / MedianOfThree([&] { return SqliteWayInSeconds(LedgerlyPath(main), key); });
+    state.counters["whole reading s"] = WholeReadingSeconds;
+}
+
+// ---- A keystroke in the city box ----
+
+// Runs `work` with the editor open on the middle record with `cities`
+// remembered, its state box holding a valid code and its ZIP box a ZIP;
+// Cancel closes it.
+void WithEditorOpen(int cities, const std::function<void(frmEdit&)>& work) {
+    frmMain& main = Start(cities);
     TypeMiddleKey(main);
     vb::DialogScript::DriveForm(QStringLiteral("frmEdit"), [&](QWidget& window) {
         auto& editor = static_cast<frmEdit&>(window);
@@ -246,15 +318,6 @@ void WithEditorOpen(const std::function<void(frmEdit&)>& work) {
     QTest::mouseClick(main.cmdEdit, Qt::LeftButton);
     RequireAllScriptedAnswersTaken();
     LetGo();
-}
-
-int RememberedCount() {
-    int count = 0;
-    QFile file(vb::ToHost(IniFile));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith("CITY")) ++count;
-    return count;
 }
 
 // Keystrokes into the city box, their times given to the benchmark.
@@ -270,12 +333,13 @@ public:
         total_ += seconds;
     }
 
-    // Their mean time, also against one plain parse of the settings file as it now stands.
-    void Report(int cities) {
+    // Their mean time, also against one plain parse of the settings file as
+    // it now stands, which holds CITY1 to CITY<listed> at least.
+    void Report(int cities, int listed) {
         const double mean = total_ / static_cast<double>(state_.iterations());
         state_.counters["cities"] = cities;
         state_.counters["keystroke ms"] = mean * 1000;
-        state_.counters["x INI parse"] = mean / PlainIniParseSeconds();
+        state_.counters["x INI parse"] = mean / PlainIniParseSeconds(listed);
     }
 
 private:
@@ -287,7 +351,8 @@ private:
 // Each keystroke makes a new city: a letter added up to the box's 20
 // characters, then a new beginning (not timed).
 void BM_CityKeystrokeRememberingANewCity(benchmark::State& state) {
-    WithEditorOpen([&](frmEdit& editor) {
+    const int cities = static_cast<int>(state.range(0));
+    WithEditorOpen(cities, [&](frmEdit& editor) {
         const int before = RememberedCount();
         Keystrokes keystrokes(state, editor);
         int beginning = 0;
@@ -300,17 +365,16 @@ void BM_CityKeystrokeRememberingANewCity(benchmark::State& state) {
         if (after - before < state.iterations())
             qFatal("%lld keystrokes made only %d cities to remember",
                    static_cast<long long>(state.iterations()), after - before);
-        keystrokes.Report(after);
+        if (editor.cboCity->count() != after)
+            qFatal("the list holds %d of the %d remembered cities", editor.cboCity->count(), after);
+        keystrokes.Report(after, cities);
     });
 }
-BENCHMARK(BM_CityKeystrokeRememberingANewCity)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(300);
 
 // Each keystroke completes the last remembered city.
 void BM_CityKeystrokeOfARememberedCity(benchmark::State& state) {
-    WithEditorOpen([&](frmEdit& editor) {
+    const int cities = static_cast<int>(state.range(0));
+    WithEditorOpen(cities, [&](frmEdit& editor) {
         const QString beginning = LastCity.chopped(1);
         editor.txtCity->setText(beginning);
         const int before = RememberedCount();
@@ -322,10 +386,58 @@ void BM_CityKeystrokeOfARememberedCity(benchmark::State& state) {
         if (editor.txtCity->Text() != LastCity)
             qFatal("the city box holds %s", qPrintable(editor.txtCity->Text()));
         if (RememberedCount() != before) qFatal("a remembered city was remembered again");
-        keystrokes.Report(before);
+        keystrokes.Report(before, cities);
     });
 }
+
+// By the length of the list, so that the settings file is laid out once for each.
+BENCHMARK(BM_EditOpen)
+    ->ArgNames({"cities", "new"})
+    ->Args({CitiesOfAFewYears, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_CityKeystrokeRememberingANewCity)
+    ->Arg(CitiesOfAFewYears)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
 BENCHMARK(BM_CityKeystrokeOfARememberedCity)
+    ->Arg(CitiesOfAFewYears)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
+BENCHMARK(BM_EditOpen)
+    ->ArgNames({"cities", "new"})
+    ->Args({CitiesOfManyYears, 0})
+    ->Args({CitiesOfManyYears, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_CityKeystrokeRememberingANewCity)
+    ->Arg(CitiesOfManyYears)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
+BENCHMARK(BM_CityKeystrokeOfARememberedCity)
+    ->Arg(CitiesOfManyYears)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
+BENCHMARK(BM_EditOpen)
+    ->ArgNames({"cities", "new"})
+    ->Args({CitiesOfAMillion, 0})
+    ->Args({CitiesOfAMillion, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_CityKeystrokeRememberingANewCity)
+    ->Arg(CitiesOfAMillion)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300);
+BENCHMARK(BM_CityKeystrokeOfARememberedCity)
+    ->Arg(CitiesOfAMillion)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(300);
