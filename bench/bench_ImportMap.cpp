@@ -69,13 +69,12 @@ void WriteMap(const QString& path, const std::function<QString(int)>& line) {
     file.write(chunk);
 }
 
-// The export, both maps, the schema, and a drive whose data folder takes the new Ledgerlys.
+// The export, both maps, and a drive whose data folder takes the new Ledgerlys.
 struct Setting {
     QTemporaryDir drive;
     QString source = drive.filePath(QStringLiteral("MLS/EXPORT.CSV"));
     QString repeatedMap = drive.filePath(QStringLiteral("MLS/REPEATED.MAP"));
     QString distinctMap = drive.filePath(QStringLiteral("MLS/DISTINCT.MAP"));
-    QString schema;
 
     Setting() {
         qputenv("TARNWICK_DRIVE_C", drive.path().toUtf8());
@@ -92,9 +91,6 @@ struct Setting {
             return i < UsedLines.size() ? UsedLines[i]
                                         : QStringLiteral("MLS Field %1 <-> Zip").arg(i);
         });
-        QFile file(SourceDir() + QStringLiteral("/../data/newdata.sql"));
-        if (!file.open(QIODevice::ReadOnly)) qFatal("no schema at %s", qPrintable(file.fileName()));
-        schema = QString::fromUtf8(file.readAll());
     }
 };
 
@@ -105,11 +101,8 @@ const Setting& Files() {
 
 // A new, empty Ledgerly in the data folder; its Windows-form path.
 QString NewLedgerly(int iteration) {
-    const QString host =
-        Files().drive.filePath(QStringLiteral("KVT/DATA/IMPORT%1.MDB").arg(iteration));
-    QFile::remove(host);
-    tarnwick::bench::MakeDatabase(host, Files().schema, 0);
-    return vb::ToWindows(host);
+    return tarnwick::bench::NewEmptyLedgerly(
+        Files().drive.filePath(QStringLiteral("KVT/DATA/IMPORT%1.MDB").arg(iteration)));
 }
 
 // The baseline: the map's bytes read and cut into lines, as plainly as Qt does it.

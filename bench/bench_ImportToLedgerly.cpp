@@ -51,22 +51,16 @@ const QStringList Mappings = {
     "Zip <-> Zip",
 };
 
-// The export, the schema, and a drive whose data folder takes the new Ledgerlys.
+// The export and a drive whose data folder takes the new Ledgerlys.
 struct Setting {
     QTemporaryDir drive;
     QString delimited = drive.filePath(QStringLiteral("MLS/LISTINGS.CSV"));
-    QString schema;
 
     Setting() {
         qputenv("TARNWICK_DRIVE_C", drive.path().toUtf8());
         QDir(drive.path()).mkpath(QStringLiteral("MLS"));
         QDir(drive.path()).mkpath(QStringLiteral("KVT/DATA"));
         tarnwick::bench::WriteDelimitedExport(delimited, ListingCount);
-        QFile file(QFileInfo(QString::fromUtf8(__FILE__))
-                       .dir()
-                       .filePath(QStringLiteral("../data/newdata.sql")));
-        if (!file.open(QIODevice::ReadOnly)) qFatal("no schema at %s", qPrintable(file.fileName()));
-        schema = QString::fromUtf8(file.readAll());
     }
 };
 
@@ -77,11 +71,8 @@ const Setting& Files() {
 
 // A new, empty Ledgerly in the data folder; its Windows-form path.
 QString NewLedgerly(int iteration) {
-    const QString host =
-        Files().drive.filePath(QStringLiteral("KVT/DATA/IMPORT%1.MDB").arg(iteration));
-    QFile::remove(host);
-    tarnwick::bench::MakeDatabase(host, Files().schema, 0);
-    return vb::ToWindows(host);
+    return tarnwick::bench::NewEmptyLedgerly(
+        Files().drive.filePath(QStringLiteral("KVT/DATA/IMPORT%1.MDB").arg(iteration)));
 }
 
 void BM_ImportExportOf200000RowsIntoANewLedgerly(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/DataControl.h"
 #include "platform/Recordset.h"
+#include "support/LargeLedgerly.h"
 
 #include <benchmark/benchmark.h>
 #include <QDir>
@@ -45,15 +46,9 @@ struct Ledgerly {
         qputenv("TARNWICK_DRIVE_C", drive.path().toUtf8());
         QDir(drive.path()).mkpath(QStringLiteral("KVT/DATA"));
         host = drive.path() + QStringLiteral("/KVT/DATA/BENCH.MDB");
-        QFile schema(QFileInfo(QString::fromUtf8(__FILE__))
-                         .dir()
-                         .filePath(QStringLiteral("../data/newdata.sql")));
-        if (!schema.open(QIODevice::ReadOnly))
-            qFatal("no schema at %s", qPrintable(schema.fileName()));
-
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(host).constData(), &db);
-        Exec(db, QString::fromUtf8(schema.readAll()));
+        Exec(db, tarnwick::bench::LedgerlySchema());
         Exec(db, QStringLiteral("BEGIN"));
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(

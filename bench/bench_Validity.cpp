@@ -75,12 +75,7 @@ BENCHMARK(BM_ValidityPassOver100000Records)->Unit(benchmark::kMillisecond)->Iter
 QString MakeUncheckedLedgerly(int number) {
     const QString path = QStringLiteral("C:\\KVT\\DATA\\UNCHECKED%1.MDB").arg(number);
     const QString host = vb::ToHost(path);
-    QFile schemaFile(QFileInfo(QString::fromUtf8(__FILE__))
-                         .dir()
-                         .filePath(QStringLiteral("../data/newdata.sql")));
-    if (!schemaFile.open(QIODevice::ReadOnly))
-        qFatal("no schema at %s", qPrintable(schemaFile.fileName()));
-    tarnwick::bench::MakeDatabase(host, QString::fromUtf8(schemaFile.readAll()), RowCount);
+    tarnwick::bench::MakeDatabase(host, tarnwick::bench::LedgerlySchema(), RowCount);
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(host).constData(), &db);
     if (sqlite3_exec(db, "UPDATE COMPS SET LASTLISTPRICE = NULL, LASTLISTDATE = NULL", nullptr,

@@ -47,6 +47,23 @@ void MakeDatabase(const QString& host, const QString& schema, int rows) {
     sqlite3_close(db);
 }
 
+const QString& LedgerlySchema() {
+    static const QString schema = [] {
+        QFile file(QFileInfo(QString::fromUtf8(__FILE__))
+                       .dir()
+                       .filePath(QStringLiteral("../../data/newdata.sql")));
+        if (!file.open(QIODevice::ReadOnly)) qFatal("no schema at %s", qPrintable(file.fileName()));
+        return QString::fromUtf8(file.readAll());
+    }();
+    return schema;
+}
+
+QString NewEmptyLedgerly(const QString& host) {
+    QFile::remove(host);
+    MakeDatabase(host, LedgerlySchema(), 0);
+    return vb::ToWindows(host);
+}
+
 namespace {
 
 // A working install with the large Ledgerly, laid out once.
@@ -70,12 +87,7 @@ struct Drive {
                   "MDBFILEPATH=0\r\nLAUNCHQEL=0\r\nADDZEROES=1\r\n500REC=1\r\n");
         ini.close();
 
-        QFile schemaFile(QFileInfo(QString::fromUtf8(__FILE__))
-                             .dir()
-                             .filePath(QStringLiteral("../../data/newdata.sql")));
-        if (!schemaFile.open(QIODevice::ReadOnly))
-            qFatal("no schema at %s", qPrintable(schemaFile.fileName()));
-        schema = QString::fromUtf8(schemaFile.readAll());
+        schema = LedgerlySchema();
         MakeDatabase(root.filePath(QStringLiteral("KVT/newdata.mdb")), schema, 0);
         MakeDatabase(root.filePath(QStringLiteral("KVT/DATA/BIG.MDB")), schema, RowCount);
     }

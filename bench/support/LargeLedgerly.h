@@ -13,6 +13,12 @@ inline constexpr int RowCount = 100'000;
 // Runs a schema into a new database file and fills COMPS with `rows` listings.
 void MakeDatabase(const QString& host, const QString& schema, int rows);
 
+// The Ledgerly's schema, data/newdata.sql, read once.
+const QString& LedgerlySchema();
+
+// A new, empty Ledgerly at the host path (one there is replaced); its Windows-form path.
+QString NewEmptyLedgerly(const QString& host);
+
 // Lays out the drive (settings, template, C:\KVT\DATA\BIG.MDB) on first use.
 void LayOutLargeDrive();
 

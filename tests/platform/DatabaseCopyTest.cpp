@@ -68,6 +68,13 @@ TEST(OtherProgram, DISABLED_HoldsTheLedgerlyOpen) {
     sqlite3_close(db);
 }
 
+// Starts the other program on the Ledgerly at the host path.
+void HoldOpenInOtherProgram(CopyOfThisProgram& other, const QString& host) {
+    QProcessEnvironment variables;
+    variables.insert(FileVariable, host);
+    other.Start("OtherProgram.DISABLED_HoldsTheLedgerlyOpen", variables);
+}
+
 class DatabaseCopyTest : public DriveTest {
 protected:
     void SetUp() override {
@@ -102,9 +109,7 @@ TEST_F(DatabaseCopyTest, ADatabaseIsCopiedWithWhatItsLogHolds) {
 TEST_F(DatabaseCopyTest, ADatabaseAnotherProgramHasOpenIsNotReplaced) {
     MakeLedgerlyWithLog(Host("KVT/DATA/OLD.MDB"), 3);
     CopyOfThisProgram other;
-    QProcessEnvironment variables;
-    variables.insert(FileVariable, Host("KVT/DATA/OLD.MDB"));
-    other.Start("OtherProgram.DISABLED_HoldsTheLedgerlyOpen", variables);
+    HoldOpenInOtherProgram(other, Host("KVT/DATA/OLD.MDB"));
     EXPECT_EQ(ErrorOf([] { vb::FileCopy("C:\\KVT\\newdata.mdb", "C:\\KVT\\DATA\\OLD.MDB"); }),
               vb::ErrNo::PermissionDenied);
     other.End();
@@ -161,9 +166,7 @@ TEST_F(DatabaseCopyTest, AReplacementNeverPutInPlaceGoesWithItsLogAndLeavesTheOl
 TEST_F(DatabaseCopyTest, NoReplacementIsBuiltForADatabaseAnotherProgramHasOpen) {
     MakeLedgerlyWithLog(Host("KVT/DATA/OLD.MDB"), 3);
     CopyOfThisProgram other;
-    QProcessEnvironment variables;
-    variables.insert(FileVariable, Host("KVT/DATA/OLD.MDB"));
-    other.Start("OtherProgram.DISABLED_HoldsTheLedgerlyOpen", variables);
+    HoldOpenInOtherProgram(other, Host("KVT/DATA/OLD.MDB"));
     EXPECT_EQ(ErrorOf([] { vb::Replacement("C:\\KVT\\DATA\\OLD.MDB", "C:\\KVT\\newdata.mdb"); }),
               vb::ErrNo::PermissionDenied);
     EXPECT_EQ(Entries("KVT/DATA").filter(".OLD.MDB."), QStringList{}) << "nothing built";
@@ -171,7 +174,7 @@ TEST_F(DatabaseCopyTest, NoReplacementIsBuiltForADatabaseAnotherProgramHasOpen) 
     // Opened by the other program while the replacement was built: it is not put in place.
     other.End();
     vb::Replacement replacement("C:\\KVT\\DATA\\OLD.MDB", "C:\\KVT\\newdata.mdb");
-    other.Start("OtherProgram.DISABLED_HoldsTheLedgerlyOpen", variables);
+    HoldOpenInOtherProgram(other, Host("KVT/DATA/OLD.MDB"));
     EXPECT_EQ(ErrorOf([&] { replacement.PutInPlace(); }), vb::ErrNo::PermissionDenied);
     EXPECT_FALSE(replacement.Placed());
     other.End();
