@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 namespace {
@@ -43,6 +44,23 @@ Reading ReadListings(const QByteArray& bytes) {
     reading.lines = RowLines(grid.cells);
     EXPECT_EQ(Dump(grid.cells).first(), reading.names.join('|')) << "row 0 holds the names";
     return reading;
+}
+
+// A file and the column names and rows an appraiser reads in it.
+struct ReadingCase {
+    const char* what;
+    QByteArray file;
+    QStringList names;
+    QStringList rows;
+};
+
+void ExpectReadings(std::span<const ReadingCase> cases) {
+    for (const ReadingCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        const Reading read = ReadListings(test.file);
+        EXPECT_EQ(read.names, test.names);
+        EXPECT_EQ(read.rows, test.rows);
+    }
 }
 
 // ---- XML ----
@@ -216,12 +234,7 @@ TEST(XmlReader, AHeaderBlockIsNeverTheRecord) {
     const QStringList twoRows{"1 Main|Lakeside|100|2024-01-05", "2 Oak|Lakeside|200|2024-01-05"};
     const QStringList allNames = QStringList{"FeedName", "Created", "Count"} + listingNames;
     const QStringList oneRow{"Weekly|2024-03-04|2|1 Main|Lakeside|100|2024-01-05"};
-    const struct {
-        const char* what;
-        QByteArray file;
-        QStringList names;
-        QStringList rows;
-    } cases[] = {
+    const ReadingCase cases[] = {
         {"listings beside it", "<Export>" + header + two + "</Export>", listingNames, twoRows},
         {"listings in a wrapper beside it",
          "<Export>" + header + "<Listings>" + two + "</Listings></Export>", listingNames, twoRows},
@@ -231,12 +244,7 @@ TEST(XmlReader, AHeaderBlockIsNeverTheRecord) {
          "<Export>" + header + "<Listings>" + listing("1 Main", "100") + "</Listings></Export>",
          allNames, oneRow},
     };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.what);
-        const Reading read = ReadListings(test.file);
-        EXPECT_EQ(read.names, test.names);
-        EXPECT_EQ(read.rows, test.rows);
-    }
+    ExpectReadings(cases);
 }
 
 TEST(XmlReader, ListingsOfTwoKindsSideBySideAreRecordsInFileOrder) {
@@ -339,12 +347,7 @@ TEST(XmlReader, TheAttributesThatTellFieldsApartAreTheFewestOfTheFewestValues) {
     const auto twoListings = [](const QByteArray& first, const QByteArray& second) {
         return "<L><R><ID>1</ID>" + first + "</R><R><ID>2</ID>" + second + "</R></L>";
     };
-    const struct {
-        const char* what;
-        QByteArray file;
-        QStringList names;
-        QStringList rows;
-    } cases[] = {
+    const ReadingCase cases[] = {
         {"a time stamp on each price gives way to the type",
          twoListings("<Price changed=\"2024-01-01\" type=\"List\">1</Price>"
                      "<Price changed=\"2024-01-09\" type=\"Sold\">2</Price>",
@@ -392,12 +395,7 @@ TEST(XmlReader, TheAttributesThatTellFieldsApartAreTheFewestOfTheFewestValues) {
          {"ID", "Price type=List", "Price type=Sold"},
          {"1|1|2", "2|3|"}},
     };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.what);
-        const Reading read = ReadListings(test.file);
-        EXPECT_EQ(read.names, test.names);
-        EXPECT_EQ(read.rows, test.rows);
-    }
+    ExpectReadings(cases);
 }
 
 TEST(XmlReader, ANameInTwoBlocksIsNamedByItsPath) {

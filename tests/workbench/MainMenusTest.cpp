@@ -42,17 +42,23 @@ protected:
         StartupDrive::TearDown();
     }
 
+    // The shell's requests, each answered as done, instead of opening anything.
+    QList<vb::ShellRequest>& RecordShellRequests() {
+        vb::SetShellLauncher([this](const vb::ShellRequest& request) {
+            opened_ << request;
+            return vb::ShellCode::Success;
+        });
+        return opened_;
+    }
+
     frmMain* main_ = nullptr;
+    QList<vb::ShellRequest> opened_;
 };
 
 } // namespace
 
 TEST_F(MainMenusTest, HelpOpensTheHelpFileOfTheProgramFolder) {
-    QList<vb::ShellRequest> opened;
-    vb::SetShellLauncher([&](const vb::ShellRequest& request) {
-        opened << request;
-        return vb::ShellCode::Success;
-    });
+    QList<vb::ShellRequest>& opened = RecordShellRequests();
     WriteFile("KVT/kvt.chm", "help");
     main_->mnuHelp2->trigger();
     ASSERT_EQ(opened.size(), 1);
@@ -69,11 +75,7 @@ TEST_F(MainMenusTest, HelpOpensTheHelpFileOfTheProgramFolder) {
 }
 
 TEST_F(MainMenusTest, F1OpensTheHelpAsTheMenuDoesWhereverTheFocusIs) {
-    QList<vb::ShellRequest> opened;
-    vb::SetShellLauncher([&](const vb::ShellRequest& request) {
-        opened << request;
-        return vb::ShellCode::Success;
-    });
+    QList<vb::ShellRequest>& opened = RecordShellRequests();
     WriteFile("KVT/kvt.chm", "help");
     main_->mnuHelp2->trigger();
     ASSERT_EQ(opened.size(), 1);
