@@ -14,9 +14,9 @@ namespace vb {
 
 Replacement::Replacement(const QString& destination, const QString& startFrom)
     : destination_(destination), startFrom_(startFrom) {
-    CheckReplaceable(destination);
     const QString hostDestination = ToHost(destination);
     RemoveLeftoversBeside(hostDestination);
+    CheckReplaceable(destination);
     const int fd = CreateFileBeside(hostDestination, host_);
     if (fd < 0) RaiseFileError(errno, destination);
     ::close(fd);
