@@ -47,7 +47,8 @@ frmMain::frmMain()
 void frmMain::BuildMenus() {
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("File"));
     mnuFileItem = {nullptr, mnuFile->addAction(QStringLiteral("New Ledgerly")),
-                   mnuFile->addAction(QStringLiteral("Open Ledgerly"))};
+                   mnuFile->addAction(QStringLiteral("Open Ledgerly")),
+                   mnuFile->addAction(QStringLiteral("&Merge Ledgerly(s)..."))};
     QMenu* mnuSetup = menuBar()->addMenu(QStringLiteral("Setup"));
     mnuSetupConfig = mnuSetup->addAction(QStringLiteral("Configuration"));
     QMenu* mnuRefresh = menuBar()->addMenu(QStringLiteral("Refresh"));
@@ -234,10 +235,9 @@ void frmMain::BuildHiddenAids() {
 
 void frmMain::WireEvents() {
     using vb::OnEvent;
-    connect(mnuFileItem[1], &QAction::triggered, this,
-            [this] { vb::Dispatch([this] { mnuFileItem_Click(1); }); });
-    connect(mnuFileItem[2], &QAction::triggered, this,
-            [this] { vb::Dispatch([this] { mnuFileItem_Click(2); }); });
+    for (int index = 1; index < mnuFileItem.size(); ++index)
+        connect(mnuFileItem[index], &QAction::triggered, this,
+                [this, index] { vb::Dispatch([this, index] { mnuFileItem_Click(index); }); });
     OnEvent(mnuSetupConfig, &QAction::triggered, this, [this] { mnuSetupConfig_Click(); });
     connect(mnuRefreshItem[1], &QAction::triggered, this,
             [this] { vb::Dispatch([this] { mnuRefreshItem_Click(1); }); });

@@ -11,10 +11,14 @@
 #include "platform/Recordset.h"
 #include "platform/TabControl.h"
 #include "platform/TextBox.h"
+#include "import/frmMergeDBs.h"
+#include "platform/Form.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QTest>
 
 using vb::DialogScript;
 
@@ -140,4 +144,26 @@ TEST_F(FileMenuTest, OpeningALargeLedgerlyAndThenASmallOneSwitchesTheCalculation
     OpenLedgerly();
     EXPECT_TRUE(main_->tdgViewer->TabEnabled(1));
     EXPECT_TRUE(main_->cmdChkValidity->isHidden());
+}
+
+// The merge window is the File menu's third item, reached by its access key
+// in the open menu as by a click.
+TEST_F(FileMenuTest, TheThirdItemOpensTheMergeWindowAndUnloadsItAfterwards) {
+    auto* file = qobject_cast<QMenu*>(main_->mnuFileItem[1]->parent());
+    ASSERT_NE(file, nullptr);
+    QStringList items;
+    for (const QAction* item : file->actions()) items << item->text();
+    EXPECT_EQ(items, QStringList({"New Ledgerly", "Open Ledgerly", "&Merge Ledgerly(s)..."}));
+
+    QString caption;
+    DialogScript::DriveForm("frmMergeDBs", [&](QWidget& window) {
+        caption = window.windowTitle();
+        window.close();
+    });
+    file->popup(main_->mapToGlobal(QPoint(0, 0)));
+    QTest::keyClick(file, Qt::Key_M);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caption, "Merge Ledgerly(s)");
+    EXPECT_EQ(vb::Forms::Find<frmMergeDBs>(), nullptr) << "unloaded by name once closed";
+    EXPECT_EQ(CurrLedgerly, "MINE.MDB");
 }
