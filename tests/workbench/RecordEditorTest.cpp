@@ -223,13 +223,35 @@ TEST_F(RecordEditorTest, TabWalksTheWindowInItsOrderAndAltPressesTheButtons) {
         EXPECT_TRUE(editor.Command2->isHidden());
 
         Enter(editor.txtCurrListPrice, "");
-        // A mnemonic presses its button after the button's short press animation.
         QTest::keyClick(editor.focusWidget(), Qt::Key_U, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return editor.txtCurrListPrice->Text() == "250000"; }))
             << "Alt+U is Use Orig. Date/Price";
         QTest::keyClick(editor.focusWidget(), Qt::Key_C, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.IsLoaded(); })) << "Alt+C is Cancel";
     });
+}
+
+TEST_F(RecordEditorTest, AnAccessKeyLeavesThePriceBoxFirstAsAClickDoes) {
+    ConnectListings();
+    // The sale price gets its thousands before OK stores it and its copy.
+    Edit("12 OAK ST", [&](frmEdit& editor) {
+        Enter(editor.txtSellingPr, "450");
+        QTest::keyClick(editor.txtSellingPr, Qt::Key_O, Qt::AltModifier);
+        EXPECT_FALSE(editor.IsLoaded()) << "Alt+O is OK";
+    });
+    EXPECT_EQ(StoredRow("12 OAK ST", "SELLINGPR, PRICEFLD"), "450000.0|450000.0");
+
+    // The original price gets its thousands before it is copied.
+    Edit("12 OAK ST", [&](frmEdit& editor) {
+        Enter(editor.txtOrigListPrice, "210");
+        QTest::keyClick(editor.txtOrigListPrice, Qt::Key_U, Qt::AltModifier);
+        EXPECT_EQ(editor.focusWidget(), editor.cmdUseOrig);
+        EXPECT_EQ(editor.txtOrigListPrice->Text(), "210000");
+        EXPECT_EQ(editor.txtCurrListPrice->Text(), "210000");
+        QTest::keyClick(editor.focusWidget(), Qt::Key_O, Qt::AltModifier);
+        EXPECT_FALSE(editor.IsLoaded());
+    });
+    EXPECT_EQ(StoredRow("12 OAK ST", "ORIGLISTPRICE, LASTLISTPRICE"), "210000.0|210000.0");
 }
 
 // ---- The street check ----
