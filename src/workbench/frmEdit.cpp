@@ -363,6 +363,7 @@ void frmEdit::ShowRecordMissing() {
           txtCurrListPrice, txtContractDate, txtListCancelDate, txtSaleDate, txtSellingPr})
         box->setReadOnly(true);
     cmdUseOrig->setEnabled(false);
+    recordMissing_ = true;
     ShowWarning(QStringLiteral("The record '") + CurrentKey +
                 QStringLiteral("' is no longer in the Ledgerly '") + CkRSlash(CurrDataDir) +
                 CurrLedgerly +
@@ -449,6 +450,7 @@ void frmEdit::MarkEntry(vb::TextBox& box) {
 }
 
 void frmEdit::ClearInfo() {
+    if (recordMissing_) return;
     rtxtInfo->setText(QString());
     rtxtInfo->setBackColor(NeutralPanel);
 }

@@ -536,20 +536,24 @@ TEST_F(RecordEditorTest, ARecordDeletedMeanwhileIsNotEditedAndNothingIsStored) {
     TypeKey("12 OAK ST");
     tarnwick::test::RunSql(file_, "DELETE FROM COMPS WHERE CENTRALKEY = '12 OAK ST'");
     const QStringList before = Stored("SELECT * FROM COMPS ORDER BY CENTRALKEY");
-    bool opened = false;
-    DialogScript::DriveForm("frmEdit", [&](QWidget& window) {
-        auto& editor = static_cast<frmEdit&>(window);
-        opened = true;
-        EXPECT_TRUE(editor.rtxtInfo->Text().contains("is no longer in the Ledgerly"));
+    Edit("12 OAK ST", [&](frmEdit& editor) {
+        const auto told = [&] {
+            return editor.rtxtInfo->Text().contains("is no longer in the Ledgerly");
+        };
+        EXPECT_TRUE(told()) << "once the window is up, its focus in the first value box";
         for (vb::TextBox* box : {editor.txtStreet, editor.txtOrigListDate, editor.txtSellingPr}) {
             EXPECT_EQ(box->Text(), "");
             EXPECT_TRUE(box->isReadOnly());
         }
-        QTest::mouseClick(editor.cmdOK, Qt::LeftButton);
+        // Going through the boxes leaves the message in view.
+        Tab(editor);
+        Click(editor.txtStreet);
+        editor.txtBaseDate->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(told());
+        Click(editor.cmdOK);
         EXPECT_FALSE(editor.IsLoaded());
     });
-    ClickButton(main_->cmdEdit);
-    EXPECT_TRUE(opened);
     QStringList after = Stored("SELECT * FROM COMPS ORDER BY CENTRALKEY");
     EXPECT_EQ(after.size(), before.size());
     EXPECT_FALSE(StoredKeys().contains("12 OAK ST"));
