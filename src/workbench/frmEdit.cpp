@@ -77,7 +77,8 @@ void frmEdit::Build() {
     cboBaseDate->setEditable(true);
     vb::PlaceTwips(cboBaseDate, 120, 390, 1500, 330);
     cboBaseDate->hide();
-    baseDate_ = new BaseDateEntry(*txtBaseDate, [this] { ApplyBaseDate(); });
+    baseDate_ = new BaseDateEntry(
+        *txtBaseDate, [this] { ApplyBaseDate(); }, BaseDateEntry::OnCommit::KeepAsTyped);
 
     BuildAddress();
     BuildValues();

@@ -454,6 +454,25 @@ TEST_F(RecordEditorTest, AHalfTypedEffectiveDateLeavesTheMarksAlone) {
     });
 }
 
+TEST_F(RecordEditorTest, AnEffectiveDateThatIsNoValidDateOnlyTurnsTheBoxLightRed) {
+    ConnectListings();
+    const auto mark = [&] { return StoredRow("7 PINE ST", "SELECTED"); };
+    // Applied, 1/5/2009 would come before both records' original list dates.
+    const std::pair<const char*, int> leaving[] = {{"Tab", Qt::Key_Tab}, {"Enter", Qt::Key_Return}};
+    Edit("12 OAK ST", [&](frmEdit& editor) {
+        for (const auto& [name, key] : leaving) {
+            Enter(editor.txtBaseDate, "1/5/09");
+            Key(editor, key);
+            EXPECT_EQ(editor.txtBaseDate->Text(), "1/5/09") << name;
+            EXPECT_EQ(editor.txtBaseDate->BackColor(), LightRed) << name;
+            EXPECT_EQ(EffectiveDate, vb::Date::FromYMD(2009, 12, 15)) << name;
+            EXPECT_EQ(editor.txtOrigListDate->BackColor(), White) << name;
+            EXPECT_EQ(mark(), "2") << name << ": no pass ran";
+        }
+        Click(editor.cmdCancel);
+    });
+}
+
 // ---- Saves the Ledgerly refuses ----
 
 class RefusedSaveTest : public RecordEditorTest {
