@@ -2,10 +2,50 @@
 
 #include <algorithm>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 
 namespace vb {
+
+namespace {
+
+// The focus stands on the button in its window (active or not).
+bool HoldsFocus(const QAbstractButton& button) {
+    return button.window()->focusWidget() == &button;
+}
+
+// What comes before a button's own handling of the user's press; true when
+// the event is done with: the access key pressed the button, or a press
+// whose Validate kept the focus elsewhere was refused.
+bool PressFirst(QAbstractButton& button, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Shortcut: {
+        // Qt would press the button a moment later without moving the focus,
+        // and the box being left would never validate. A key that two
+        // controls share only moves the focus, as Qt does.
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous() || shortcut->key() != button.shortcut()) return false;
+        if (FocusForPress(button, Qt::ShortcutFocusReason)) button.click();
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Qt has given the button the focus before the press reaches it.
+        return event->spontaneous() && button.isEnabled() &&
+               (button.focusPolicy() & Qt::ClickFocus) && !HoldsFocus(button);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool FocusForPress(QAbstractButton& button, Qt::FocusReason reason) {
+    if (button.focusPolicy() == Qt::NoFocus) return true;
+    if (!HoldsFocus(button)) button.setFocus(reason);
+    return HoldsFocus(button);
+}
 
 CommandButton::CommandButton(QWidget* parent, const QString& name, const QString& caption)
     : QPushButton(caption, parent) {
@@ -14,6 +54,10 @@ CommandButton::CommandButton(QWidget* parent, const QString& name, const QString
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, &CommandButton::Click);
     setCaption(caption);
+}
+
+bool CommandButton::event(QEvent* event) {
+    return PressFirst(*this, event) || QPushButton::event(event);
 }
 
 void CommandButton::setCaption(const QString& caption) {
@@ -57,6 +101,10 @@ CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption)
     connect(this, &QCheckBox::clicked, this, &CheckBox::Click);
 }
 
+bool CheckBox::event(QEvent* event) {
+    return PressFirst(*this, event) || QCheckBox::event(event);
+}
+
 int CheckBox::Value() const {
     switch (checkState()) {
     case Qt::Checked:
@@ -81,6 +129,10 @@ OptionButton::OptionButton(QWidget* parent, const QString& name, const QString& 
     : QRadioButton(caption, parent) {
     setObjectName(name);
     connect(this, &QRadioButton::clicked, this, &OptionButton::Click);
+}
+
+bool OptionButton::event(QEvent* event) {
+    return PressFirst(*this, event) || QRadioButton::event(event);
 }
 
 void OptionButton::setValue(bool value) {

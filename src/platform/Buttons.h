@@ -1,5 +1,13 @@
 #pragma once
 // Push buttons, check boxes, option buttons and frames.
+//
+// The user presses a button by a click, by Enter or by its access key
+// (Alt and the underlined letter). Each way moves the focus to the button
+// first, so the box being left runs its Validate before the button acts;
+// when that Validate keeps the focus elsewhere (it put the focus back into
+// its box), the button does nothing. An access key that two shown and
+// enabled controls share only moves the focus between them; a hidden or
+// disabled button does not share its key.
 
 #include "Control.h"
 
@@ -9,6 +17,11 @@
 #include <QRadioButton>
 
 namespace vb {
+
+// Moves the focus to the button as the user's press does (the box being
+// left validates) and answers whether the focus got there, so that the
+// button may act. A button that never takes the focus may always act.
+bool FocusForPress(QAbstractButton& button, Qt::FocusReason reason);
 
 // A push button takes the focus when pressed, so that the box it leaves
 // validates before the button's Click. Its Caption is the text as set; what
@@ -32,6 +45,7 @@ signals:
     void Click();
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -58,6 +72,7 @@ signals:
     void Click();
 
 protected:
+    bool event(QEvent* event) override;
     void nextCheckState() override;
 };
 
@@ -77,6 +92,9 @@ public:
 
 signals:
     void Click();
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 // A frame holds controls; their positions are relative to it.

@@ -138,8 +138,7 @@ void Form::keyPressEvent(QKeyEvent* event) {
         QAbstractButton* button = focused ? focused : defaultButton_.data();
         if (button && button->isEnabled() && button->isVisible()) {
             // As a click: the box being left validates first.
-            button->setFocus(Qt::OtherFocusReason);
-            button->click();
+            if (FocusForPress(*button, Qt::OtherFocusReason)) button->click();
             return;
         }
     }

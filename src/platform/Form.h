@@ -24,7 +24,8 @@
 //  - Enter that the control with the focus leaves unused presses the button
 //    with the focus, or else the window's default button; the focus moves to
 //    that button first, so the box it leaves validates before the Click, as
-//    a click would. Escape left unused presses the cancel button.
+//    a click would, and a Validate that keeps the focus keeps the button
+//    from acting. Escape left unused presses the cancel button.
 // Controls are placed absolutely (twips) on the client area.
 
 #include <functional>

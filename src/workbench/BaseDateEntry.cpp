@@ -10,8 +10,8 @@
 
 #include <QKeyEvent>
 
-BaseDateEntry::BaseDateEntry(vb::TextBox& box, std::function<void()> apply)
-    : QObject(&box), box_(box), apply_(std::move(apply)) {
+BaseDateEntry::BaseDateEntry(vb::TextBox& box, std::function<void()> apply, OnCommit onCommit)
+    : QObject(&box), box_(box), apply_(std::move(apply)), onCommit_(onCommit) {
     box.installEventFilter(this);
 }
 
@@ -32,7 +32,8 @@ void BaseDateEntry::Commit() {
     // A date is written in full (a two-digit year gets its century); the
     // rewrite is the program's and applies itself when it changes the text.
     QString text = box_.Text();
-    if (IsDate(text)) box_.setText(vb::ShortDate(ConvDate(text)));
+    if (onCommit_ == OnCommit::WriteInFull && IsDate(text))
+        box_.setText(vb::ShortDate(ConvDate(text)));
     if (typed_) Apply();
 }
 

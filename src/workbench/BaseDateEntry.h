@@ -18,12 +18,18 @@ class TextBox;
 
 class BaseDateEntry : public QObject {
 public:
+    // What committing does to the text: the main window writes a date in
+    // full (1/5/09 becomes 1/5/2009, which then applies); the record editor
+    // keeps the text as typed, so a text that is no valid date stays red and
+    // changes nothing.
+    enum class OnCommit { WriteInFull, KeepAsTyped };
+
     // `apply` runs once a valid date is committed, after EffectiveDate was set.
-    BaseDateEntry(vb::TextBox& box, std::function<void()> apply);
+    BaseDateEntry(vb::TextBox& box, std::function<void()> apply, OnCommit onCommit);
 
     // The box's Change: the colour, and the program's own date applied at once.
     void Changed();
-    // The box is left (its Validate): a date is written in full and applied.
+    // The box is left (its Validate) or Enter is pressed: a typed valid date applies.
     void Commit();
     // The calendar icon: the picker on the box's date, then the focus back in the box.
     void PickFromCalendar();
@@ -36,6 +42,7 @@ private:
 
     vb::TextBox& box_;
     std::function<void()> apply_;
+    OnCommit onCommit_;
     // A valid date was typed into the box and is not applied yet.
     bool typed_ = false;
 };

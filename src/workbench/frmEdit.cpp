@@ -77,7 +77,8 @@ void frmEdit::Build() {
     cboBaseDate->setEditable(true);
     vb::PlaceTwips(cboBaseDate, 120, 390, 1500, 330);
     cboBaseDate->hide();
-    baseDate_ = new BaseDateEntry(*txtBaseDate, [this] { ApplyBaseDate(); });
+    baseDate_ = new BaseDateEntry(
+        *txtBaseDate, [this] { ApplyBaseDate(); }, BaseDateEntry::OnCommit::KeepAsTyped);
 
     BuildAddress();
     BuildValues();
@@ -363,6 +364,7 @@ void frmEdit::ShowRecordMissing() {
           txtCurrListPrice, txtContractDate, txtListCancelDate, txtSaleDate, txtSellingPr})
         box->setReadOnly(true);
     cmdUseOrig->setEnabled(false);
+    recordMissing_ = true;
     ShowWarning(QStringLiteral("The record '") + CurrentKey +
                 QStringLiteral("' is no longer in the Ledgerly '") + CkRSlash(CurrDataDir) +
                 CurrLedgerly +
@@ -449,6 +451,7 @@ void frmEdit::MarkEntry(vb::TextBox& box) {
 }
 
 void frmEdit::ClearInfo() {
+    if (recordMissing_) return;
     rtxtInfo->setText(QString());
     rtxtInfo->setBackColor(NeutralPanel);
 }

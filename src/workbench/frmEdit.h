@@ -186,4 +186,7 @@ private:
     void RememberCity();
 
     BaseDateEntry* baseDate_ = nullptr;
+    // The help panel says why nothing can be edited; it keeps saying so
+    // until the window closes.
+    bool recordMissing_ = false;
 };

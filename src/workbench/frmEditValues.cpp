@@ -131,6 +131,7 @@ int16_t frmEdit::ValidSP() {
 }
 
 void frmEdit::SyncInfoColor(vb::TextBox& box) {
+    if (recordMissing_) return;
     const long colour = box.BackColor();
     rtxtInfo->setBackColor(colour != WhiteBox ? colour : NeutralPanel);
 }
@@ -220,6 +221,7 @@ void frmEdit::RecheckValues() {
 void frmEdit::ValueBox_GotFocus(vb::TextBox& box, const QString& helpFile) {
     SelectActiveText();
     FocusValue = box.Text();
+    if (recordMissing_) return;
     QString folder = AppDir;
     const QString path = CkRSlash(folder) + helpFile;
     bool loaded = false;

@@ -145,7 +145,8 @@ void frmMain::BuildEffectiveDate(QWidget* page) {
     cboBaseDate = new vb::ComboBox(fraBaseDate, QStringLiteral("cboBaseDate"));
     vb::PlaceTwips(cboBaseDate, 120, Unreachable, 1800, 360);
     cboBaseDate->hide();
-    baseDate_ = new BaseDateEntry(*txtBaseDate, [this] { ApplyBaseDate(); });
+    baseDate_ = new BaseDateEntry(
+        *txtBaseDate, [this] { ApplyBaseDate(); }, BaseDateEntry::OnCommit::WriteInFull);
 
     lblExplanation = new vb::Label(page, QStringLiteral("lblExplanation"));
     vb::PlaceTwips(lblExplanation, 12180, 2400, 2640, 5880);

@@ -223,13 +223,35 @@ TEST_F(RecordEditorTest, TabWalksTheWindowInItsOrderAndAltPressesTheButtons) {
         EXPECT_TRUE(editor.Command2->isHidden());
 
         Enter(editor.txtCurrListPrice, "");
-        // A mnemonic presses its button after the button's short press animation.
         QTest::keyClick(editor.focusWidget(), Qt::Key_U, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return editor.txtCurrListPrice->Text() == "250000"; }))
             << "Alt+U is Use Orig. Date/Price";
         QTest::keyClick(editor.focusWidget(), Qt::Key_C, Qt::AltModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.IsLoaded(); })) << "Alt+C is Cancel";
     });
+}
+
+TEST_F(RecordEditorTest, AnAccessKeyLeavesThePriceBoxFirstAsAClickDoes) {
+    ConnectListings();
+    // The sale price gets its thousands before OK stores it and its copy.
+    Edit("12 OAK ST", [&](frmEdit& editor) {
+        Enter(editor.txtSellingPr, "450");
+        QTest::keyClick(editor.txtSellingPr, Qt::Key_O, Qt::AltModifier);
+        EXPECT_FALSE(editor.IsLoaded()) << "Alt+O is OK";
+    });
+    EXPECT_EQ(StoredRow("12 OAK ST", "SELLINGPR, PRICEFLD"), "450000.0|450000.0");
+
+    // The original price gets its thousands before it is copied.
+    Edit("12 OAK ST", [&](frmEdit& editor) {
+        Enter(editor.txtOrigListPrice, "210");
+        QTest::keyClick(editor.txtOrigListPrice, Qt::Key_U, Qt::AltModifier);
+        EXPECT_EQ(editor.focusWidget(), editor.cmdUseOrig);
+        EXPECT_EQ(editor.txtOrigListPrice->Text(), "210000");
+        EXPECT_EQ(editor.txtCurrListPrice->Text(), "210000");
+        QTest::keyClick(editor.focusWidget(), Qt::Key_O, Qt::AltModifier);
+        EXPECT_FALSE(editor.IsLoaded());
+    });
+    EXPECT_EQ(StoredRow("12 OAK ST", "ORIGLISTPRICE, LASTLISTPRICE"), "210000.0|210000.0");
 }
 
 // ---- The street check ----
@@ -432,6 +454,25 @@ TEST_F(RecordEditorTest, AHalfTypedEffectiveDateLeavesTheMarksAlone) {
     });
 }
 
+TEST_F(RecordEditorTest, AnEffectiveDateThatIsNoValidDateOnlyTurnsTheBoxLightRed) {
+    ConnectListings();
+    const auto mark = [&] { return StoredRow("7 PINE ST", "SELECTED"); };
+    // Applied, 1/5/2009 would come before both records' original list dates.
+    const std::pair<const char*, int> leaving[] = {{"Tab", Qt::Key_Tab}, {"Enter", Qt::Key_Return}};
+    Edit("12 OAK ST", [&](frmEdit& editor) {
+        for (const auto& [name, key] : leaving) {
+            Enter(editor.txtBaseDate, "1/5/09");
+            Key(editor, key);
+            EXPECT_EQ(editor.txtBaseDate->Text(), "1/5/09") << name;
+            EXPECT_EQ(editor.txtBaseDate->BackColor(), LightRed) << name;
+            EXPECT_EQ(EffectiveDate, vb::Date::FromYMD(2009, 12, 15)) << name;
+            EXPECT_EQ(editor.txtOrigListDate->BackColor(), White) << name;
+            EXPECT_EQ(mark(), "2") << name << ": no pass ran";
+        }
+        Click(editor.cmdCancel);
+    });
+}
+
 // ---- Saves the Ledgerly refuses ----
 
 class RefusedSaveTest : public RecordEditorTest {
@@ -514,20 +555,24 @@ TEST_F(RecordEditorTest, ARecordDeletedMeanwhileIsNotEditedAndNothingIsStored) {
     TypeKey("12 OAK ST");
     tarnwick::test::RunSql(file_, "DELETE FROM COMPS WHERE CENTRALKEY = '12 OAK ST'");
     const QStringList before = Stored("SELECT * FROM COMPS ORDER BY CENTRALKEY");
-    bool opened = false;
-    DialogScript::DriveForm("frmEdit", [&](QWidget& window) {
-        auto& editor = static_cast<frmEdit&>(window);
-        opened = true;
-        EXPECT_TRUE(editor.rtxtInfo->Text().contains("is no longer in the Ledgerly"));
+    Edit("12 OAK ST", [&](frmEdit& editor) {
+        const auto told = [&] {
+            return editor.rtxtInfo->Text().contains("is no longer in the Ledgerly");
+        };
+        EXPECT_TRUE(told()) << "once the window is up, its focus in the first value box";
         for (vb::TextBox* box : {editor.txtStreet, editor.txtOrigListDate, editor.txtSellingPr}) {
             EXPECT_EQ(box->Text(), "");
             EXPECT_TRUE(box->isReadOnly());
         }
-        QTest::mouseClick(editor.cmdOK, Qt::LeftButton);
+        // Going through the boxes leaves the message in view.
+        Tab(editor);
+        Click(editor.txtStreet);
+        editor.txtBaseDate->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(told());
+        Click(editor.cmdOK);
         EXPECT_FALSE(editor.IsLoaded());
     });
-    ClickButton(main_->cmdEdit);
-    EXPECT_TRUE(opened);
     QStringList after = Stored("SELECT * FROM COMPS ORDER BY CENTRALKEY");
     EXPECT_EQ(after.size(), before.size());
     EXPECT_FALSE(StoredKeys().contains("12 OAK ST"));
