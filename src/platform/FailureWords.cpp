@@ -15,7 +15,6 @@ constexpr long UnknownTable = -2147217865;
 constexpr long ObjectClosed = 3704;
 
 // Words and advice for the failures the user meets most.
-const QString TryAgain = QStringLiteral("Try again.");
 const QString CloseOther = QStringLiteral("Close the other program that uses it and try again.");
 const QString WaitForOther = QStringLiteral(
     "Wait until the other program has finished with it, or close that program, and try again.");
@@ -23,6 +22,9 @@ const QString FreeRoom = QStringLiteral("Free some room on the disk and try agai
 const QString CheckDrive =
     QStringLiteral("Check that the drive is connected and ready, and try again.");
 const QString CorrectValue = QStringLiteral("Correct the value and try again.");
+const QString CheckName = QStringLiteral("Check the file's name and folder, and try again.");
+const QString MakeWritable = QStringLiteral("Make the file writable and try again.");
+const QString OtherName = QStringLiteral("Choose another name and try again.");
 const QString OtherLedgerly = QStringLiteral("Choose another Ledgerly, or restore this one from a "
                                              "copy.");
 const QString StartAgain =
@@ -87,14 +89,12 @@ std::optional<Explanation> ByNumber(const VbError& error) {
             return Explanation{QStringLiteral("the disk is read-only"),
                                QStringLiteral("Choose a place on a disk that can be written.")};
         if (description.contains(QLatin1String("read-only")))
-            return Explanation{QStringLiteral("it is read-only"),
-                               QStringLiteral("Make the file writable and try again.")};
+            return Explanation{QStringLiteral("it is read-only"), MakeWritable};
         return Explanation{QStringLiteral("permission to use it is denied"),
                            QStringLiteral("Choose a file and folder you may change, or ask for "
                                           "permission to this one.")};
     case ErrNo::FileNotFound:
-        return Explanation{QStringLiteral("the file does not exist"),
-                           QStringLiteral("Check the file's name and folder, and try again.")};
+        return Explanation{QStringLiteral("the file does not exist"), CheckName};
     case ErrNo::PathNotFound:
         return Explanation{QStringLiteral("its folder does not exist"),
                            QStringLiteral("Check the folder's name, or create the folder, and try "
@@ -107,13 +107,11 @@ std::optional<Explanation> ByNumber(const VbError& error) {
         if (description.startsWith(QLatin1String("Path/File access error (")))
             return Explanation{QStringLiteral("the file could not be copied"), StartAgain};
         return Explanation{QStringLiteral("it is a folder, or its path runs through a file"),
-                           QStringLiteral("Choose another name and try again.")};
+                           OtherName};
     case ErrNo::BadFileName:
-        return Explanation{QStringLiteral("the name is not one a file can have"),
-                           QStringLiteral("Choose another name and try again.")};
+        return Explanation{QStringLiteral("the name is not one a file can have"), OtherName};
     case ErrNo::FileAlreadyExists:
-        return Explanation{QStringLiteral("a file of that name already exists"),
-                           QStringLiteral("Choose another name and try again.")};
+        return Explanation{QStringLiteral("a file of that name already exists"), OtherName};
     case ErrNo::OutOfMemory:
         return Explanation{QStringLiteral("the computer ran out of memory"),
                            QStringLiteral("Close other programs and try again.")};
@@ -165,13 +163,11 @@ std::optional<Explanation> ByNumber(const VbError& error) {
 std::optional<Explanation> ByDescription(const VbError& error) {
     const QString& description = error.description();
     if (description.startsWith(QLatin1String("Could not find file")))
-        return Explanation{QStringLiteral("the file does not exist"),
-                           QStringLiteral("Check the file's name and folder, and try again.")};
+        return Explanation{QStringLiteral("the file does not exist"), CheckName};
     if (description.startsWith(QLatin1String("Unrecognized database format")))
         return Explanation{QStringLiteral("it is not a Ledgerly, or it is damaged"), OtherLedgerly};
     if (description.contains(QLatin1String("Database or object is read-only")))
-        return Explanation{QStringLiteral("it is read-only"),
-                           QStringLiteral("Make the file writable and try again.")};
+        return Explanation{QStringLiteral("it is read-only"), MakeWritable};
 
     // A value or a record the table refused, in the words the layer chose.
     static const QString valueRefused = QStringLiteral("The value cannot be stored:");
