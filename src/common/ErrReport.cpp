@@ -22,10 +22,14 @@ int ErrReport(long number) {
         // The number keeps the blank the platform puts in front of a non-negative number.
         const QString numberText =
             number >= 0 ? QStringLiteral(" %1").arg(number) : QString::number(number);
-        const QString prompt = vb::Err().Description + QStringLiteral(".\r\nError #") + numberText +
-                               QStringLiteral(" in module ") + ErrContext.trimmed() +
-                               QStringLiteral(".");
-        switch (vb::MsgBox(prompt, vb::vbAbortRetryIgnore, QStringLiteral("Error"))) {
+        // The user reads what happened; the number and the procedure are for
+        // whoever looks into it, behind the box's details.
+        const QString prompt = vb::Err().Description + QStringLiteral(".");
+        const QString details = QStringLiteral("Error #") + numberText +
+                                QStringLiteral(" in module ") + ErrContext.trimmed() +
+                                QStringLiteral(".");
+        switch (
+            vb::MsgBoxDetails(prompt, details, vb::vbAbortRetryIgnore, QStringLiteral("Error"))) {
         case vb::vbRetry:
             return vb::Retry;
         case vb::vbIgnore:

@@ -5,8 +5,7 @@
 #include "common/modCommon.h"
 
 #include "platform/CommonDialog.h"
-#include "platform/FailureWords.h"
-#include "platform/MsgBox.h"
+#include "platform/FailureReport.h"
 #include "platform/Replacement.h"
 #include "platform/VbError.h"
 
@@ -41,7 +40,7 @@ bool RunWizard(frmCSVWizard& wizard, const ListingImport& import) {
         wizard.LoadMapFile();
     } catch (const vb::VbError& error) {
         // A map that cannot be read maps nothing, as a cancelled choice does.
-        vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation);
+        frmCSVWizard::ShowFailure(error);
     }
     wizard.LoadMasterFieldArrayMap();
     wizard.LoadDB();
@@ -64,9 +63,9 @@ bool RunListingImport(const ListingImport& import) {
         try {
             newLedgerly->PutInPlace();
         } catch (const vb::VbError& error) {
-            vb::MsgBox(QStringLiteral("A new Ledgerly could not be made at '%1': %2.")
-                           .arg(import.destination, vb::FailureInWords(error)),
-                       vb::vbOKOnly | vb::vbExclamation);
+            vb::ReportFailure(
+                QStringLiteral("A new Ledgerly could not be made at '%1'").arg(import.destination),
+                error);
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "ListingReaders.h"
 
 #include "DelimitedReader.h"
+#include "platform/FailureWords.h"
 #include "platform/VbError.h"
 #include "platform/VbFile.h"
 #include "SourceText.h"
@@ -30,8 +31,9 @@ QByteArray ReadListingFile(const QString& path) {
     try {
         return vb::ReadFileBytes(path);
     } catch (const vb::VbError& error) {
-        vb::Raise(error.number(), QStringLiteral("The listing file '%1' cannot be read: %2.")
-                                      .arg(path, error.description()));
+        vb::Raise(error.number(),
+                  vb::FailureMessage(
+                      QStringLiteral("The listing file '%1' cannot be read").arg(path), error));
     }
 }
 

@@ -172,6 +172,8 @@ LoadSummary WriteListings(const LoadRequest& request, LoadLog& log,
         summary.stopRow = stage == Stage::Writing ? row : 0;
         summary.stopLine = summary.stopRow > 0 ? grid.RowData(summary.stopRow) : 0;
         summary.stopReason = StopReason(stage, error, request.destination);
+        summary.stopAdvice = vb::FailureAdvice(error);
+        summary.stopDetails = vb::FailureDetails(error);
         summary.imported = 0;
     }
     store.FinishBlock();

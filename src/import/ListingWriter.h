@@ -82,9 +82,11 @@ struct LoadSummary {
     qsizetype unusedMore = 0;     // lines that fed nothing beyond those, each time counted
     // A stop: the destination failed; nothing of the load is stored.
     bool stopped = false;
-    int stopRow = 0;    // the row being written when it failed (0: before the first row)
-    long stopLine = 0;  // the line of the file that row's record begins on (0: not known)
-    QString stopReason; // what failed, in plain words, naming the file
+    int stopRow = 0;     // the row being written when it failed (0: before the first row)
+    long stopLine = 0;   // the line of the file that row's record begins on (0: not known)
+    QString stopReason;  // what failed, in plain words, naming the file
+    QString stopAdvice;  // what the user can do about it
+    QString stopDetails; // the failure's number and the platform's words, for the details
 };
 
 struct LoadRequest {

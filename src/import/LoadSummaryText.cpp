@@ -44,8 +44,10 @@ QString SummaryPrompt(const LoadSummary& summary, const QString& sourcePath,
                     QStringLiteral(" (line %1 of the file)").arg(GroupedNumber(summary.stopLine));
         }
         where += QLatin1Char('.');
-        return where + QLatin1Char(' ') + Sentence(summary.stopReason) +
-               QStringLiteral(" No listing was imported.");
+        where += QLatin1Char(' ') + Sentence(summary.stopReason) +
+                 QStringLiteral(" No listing was imported.");
+        if (!summary.stopAdvice.isEmpty()) where += QStringLiteral("\r\n\r\n") + summary.stopAdvice;
+        return where;
     }
     if (summary.rowsRead == 0)
         return QStringLiteral("%1 holds no listing rows, so nothing was imported into %2.")
@@ -83,6 +85,7 @@ QString SummaryPrompt(const LoadSummary& summary, const QString& sourcePath,
 
 QString SummaryDetails(const LoadSummary& summary) {
     QStringList lines;
+    if (summary.stopped && !summary.stopDetails.isEmpty()) lines << summary.stopDetails;
     // When no row could be written at all, the prompt already says why for every row.
     if (!summary.noMapping && !summary.keyUnmapped) {
         const qsizetype listed = std::min<qsizetype>(summary.refused.size(), MostRowsListed);

@@ -9,6 +9,7 @@
 
 #include "platform/Buttons.h"
 #include "platform/CommonDialog.h"
+#include "platform/FailureWords.h"
 #include "platform/FlexGrid.h"
 #include "platform/Hourglass.h"
 #include "platform/LineListBox.h"
@@ -162,7 +163,7 @@ void frmCSVWizard::Form_Activate() {
         ReadSource();
     } catch (const vb::VbError& error) {
         // The rows read so far stay in view; "Load DB" will write none of them.
-        vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation);
+        ShowFailure(error);
     }
     LoadSourceFields();
 }
@@ -219,7 +220,14 @@ void frmCSVWizard::LoadMasterFieldArrayMap() {
 
 void frmCSVWizard::LoadMap(const QString& path) {
     // Read first: a file that cannot be read leaves the user's mapping as it was.
-    const QStringList lines = listing::ReadMapFile(path);
+    QStringList lines;
+    try {
+        lines = listing::ReadMapFile(path);
+    } catch (const vb::VbError& error) {
+        vb::Raise(error.number(),
+                  vb::FailureMessage(
+                      QStringLiteral("The map file '%1' could not be read").arg(path), error));
+    }
     if (lines.isEmpty())
         vb::Raise(vb::ErrNo::InvalidArgument,
                   QStringLiteral("The map file '%1' holds no mapping line (a source field, "
@@ -231,7 +239,13 @@ void frmCSVWizard::LoadMap(const QString& path) {
 }
 
 void frmCSVWizard::SaveMap(const QString& path) {
-    listing::WriteMapFile(path, lbMappings->Items());
+    try {
+        listing::WriteMapFile(path, lbMappings->Items());
+    } catch (const vb::VbError& error) {
+        vb::Raise(error.number(),
+                  vb::FailureMessage(
+                      QStringLiteral("The map file '%1' could not be written").arg(path), error));
+    }
 }
 
 void frmCSVWizard::LoadMapFile() {
@@ -342,8 +356,13 @@ void frmCSVWizard::LoadDB() {
 
 void frmCSVWizard::ShowSourceNotRead() const {
     if (!sourceError_) return;
-    vb::MsgBox(sourceError_->description() + QStringLiteral("\r\n\r\nNo listing was imported."),
-               vb::vbOKOnly | vb::vbExclamation);
+    ShowFailure(*sourceError_, QStringLiteral("No listing was imported."));
+}
+
+void frmCSVWizard::ShowFailure(const vb::VbError& error, const QString& outcome) {
+    QString prompt = error.description();
+    if (!outcome.isEmpty()) prompt += QStringLiteral("\r\n\r\n") + outcome;
+    vb::MsgBoxDetails(prompt, vb::FailureDetails(error), vb::vbOKOnly | vb::vbExclamation);
 }
 
 void frmCSVWizard::ShowSummary(const listing::LoadSummary& summary) {
@@ -359,7 +378,7 @@ void frmCSVWizard::RunIdle(const std::function<void()>& work) {
     try {
         work();
     } catch (const vb::VbError& error) {
-        vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation);
+        ShowFailure(error);
     }
 }
 

@@ -120,6 +120,10 @@ public:
 
     // Why the source was not read whole, and that nothing was imported.
     void ShowSourceNotRead() const;
+    // The box for a failure the wizard or its readers met: their descriptions
+    // already name the file and say why in words; the number goes behind the
+    // details. `outcome` follows in a paragraph of its own.
+    static void ShowFailure(const vb::VbError& error, const QString& outcome = {});
 
     // How the last load ended: true when the destination failed and nothing
     // was stored (also when the source could not be read whole).

@@ -11,6 +11,8 @@
 #include "platform/Buttons.h"
 #include "platform/Database.h"
 #include "platform/DataControl.h"
+#include "platform/FailureReport.h"
+#include "platform/FailureWords.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "platform/Recordset.h"
@@ -19,6 +21,8 @@
 #include "platform/TextBox.h"
 #include "platform/Twips.h"
 #include "platform/VbError.h"
+
+#include <optional>
 
 namespace {
 
@@ -59,7 +63,7 @@ public:
         } catch (const vb::VbError& error) {
             vb::Err().Set(error);
             stoppedAt_ = part;
-            reason_ = QelFailureReason(error);
+            stop_ = error;
             Missed(part);
         }
     }
@@ -73,7 +77,7 @@ public:
                           QStringLiteral(" of the report '") + report + QStringLiteral("'.");
         if (!stoppedAt_.isEmpty())
             message += QStringLiteral("\r\n\r\nThe transfer stopped at ") + stoppedAt_ +
-                       QStringLiteral(": ") + reason_ + QStringLiteral(".");
+                       QStringLiteral(": ") + vb::FailureInWords(*stop_) + QStringLiteral(".");
         for (const QString& part : skipped_)
             message += QStringLiteral("\r\n\r\nThe transfer passed over ") + part +
                        QStringLiteral(": ") + QelSkippedReason() + QStringLiteral(".");
@@ -84,6 +88,10 @@ public:
         if (!sent.isEmpty()) message += QStringLiteral("\r\nSent: ") + JoinParts(sent) + ".";
         return message;
     }
+
+    // The number and the platform's words of the failure that stopped the
+    // transfer, for the box's details ("" when none did).
+    QString Details() const { return stop_ ? vb::FailureDetails(*stop_) : QString(); }
 
 private:
     void Missed(const QString& part) {
@@ -97,7 +105,7 @@ private:
     QStringList missed_;
     QStringList skipped_;
     QString stoppedAt_;
-    QString reason_;
+    std::optional<vb::VbError> stop_;
 };
 
 } // namespace
@@ -324,12 +332,10 @@ void frmText::cmdTransfer_Click() {
         pages = BuildAuditTrailPages(*Records);
     } catch (const vb::VbError& error) {
         vb::Err().Set(error);
-        vb::MsgBox(QStringLiteral("The audit trail could not be made: the records of the "
-                                  "Ledgerly '") +
-                       vb::DataSourceOf(records->ConnectionString) +
-                       QStringLiteral("' could not be read (") + error.description() +
-                       QStringLiteral(").\r\n\r\nNothing was sent to the report."),
-                   vb::vbOKOnly | vb::vbExclamation);
+        vb::ReportFailure(QStringLiteral("The audit trail could not be made because the records "
+                                         "of the Ledgerly '%1' could not be read")
+                              .arg(vb::DataSourceOf(records->ConnectionString)),
+                          error, QStringLiteral("Nothing was sent to the report."));
         return;
     }
 
@@ -360,7 +366,7 @@ void frmText::cmdTransfer_Click() {
         message += QStringLiteral("\r\nPage 2 of the addendum still holds the end of the earlier "
                                   "audit trail.");
     message += QStringLiteral("\r\n\r\nPress Transfer to try again.");
-    vb::MsgBox(message, vb::vbOKOnly | vb::vbExclamation);
+    vb::MsgBoxDetails(message, pokes.Details(), vb::vbOKOnly | vb::vbExclamation);
 }
 
 void frmText::cmdExit_Click() {

@@ -1,8 +1,7 @@
 #include "DataGrid.h"
 
 #include "DataControl.h"
-#include "FailureWords.h"
-#include "MsgBox.h"
+#include "FailureReport.h"
 #include "Runtime.h"
 #include "Twips.h"
 #include "VbError.h"
@@ -206,26 +205,25 @@ bool DataGrid::SaveRow() {
         set->Update();
         return true;
     } catch (const VbError& error) {
-        MsgBox(QStringLiteral("The changes to ") + RecordWords() +
-                   QStringLiteral(" could not be saved: ") + FailureInWords(error) +
-                   QStringLiteral(".\r\n\r\nThe row keeps your changes: correct them, or press "
-                                  "Escape to drop them."),
-               vbOKOnly | vbExclamation);
+        ReportFailure(QStringLiteral("The changes to ") + RecordWords() +
+                          QStringLiteral(" could not be saved"),
+                      error,
+                      QStringLiteral("The row keeps your changes: correct them, or press Escape "
+                                     "to drop them."));
         return false;
     }
 }
 
 void DataGrid::commitData(QWidget* editor) {
     QTableView::commitData(editor);
-    const QString refusal = model_->TakeRefusal();
-    if (refusal.isEmpty()) return;
+    const std::optional<VbError> refusal = model_->TakeRefusal();
+    if (!refusal) return;
     // Told once the cell's editor has closed: a box now would take the focus from it midway.
     QMetaObject::invokeMethod(
         this,
         [this, refusal] {
-            MsgBox(QStringLiteral("The value was not taken into ") + RecordWords() +
-                       QStringLiteral(": ") + refusal + QLatin1Char('.'),
-                   vbOKOnly | vbExclamation);
+            ReportFailure(QStringLiteral("The value was not taken into ") + RecordWords(),
+                          *refusal);
         },
         Qt::QueuedConnection);
 }

@@ -1,15 +1,19 @@
 #include "Profile.h"
 
+#include "FailureWords.h"
 #include "ProfileCache.h"
 #include "ProfileText.h"
 #include "ReadOnly.h"
 #include "VbError.h"
+#include "VbFile.h"
 #include "WinEnv.h"
 #include "WinPath.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace vb {
 
@@ -118,18 +122,25 @@ std::shared_ptr<const ProfileKeys> SectionKeys(const FileReading& reading, const
     return reading.sections.value(LookupName(section));
 }
 
+// Why a write failed, in plain words, from the system's error number.
+QString WriteFailure(const QString& hostPath, int errnoValue) {
+    if (errnoValue == 0) return QStringLiteral("the file could not be written");
+    return FailureInWords(VbError(FileErrorNumber(errnoValue, hostPath)));
+}
+
 // Writes the whole file beside it and renames it over it, so a failed write
 // leaves the old file whole.
 bool WriteWhole(const QString& hostPath, const QByteArray& bytes, QString& why) {
     QSaveFile out(hostPath);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly)) {
-        why = out.errorString();
+        why = WriteFailure(hostPath, errno);
         return false;
     }
     // A short write shows only in flush(): commit() would still rename the cut copy into place.
     // Returning without commit drops the unfinished copy.
     if (out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
-        why = out.errorString();
+        why = WriteFailure(hostPath, errno);
         return false;
     }
     return true;
@@ -219,7 +230,7 @@ bool WritePrivateProfileStrings(const QString& file, const QList<ProfileChange>&
     try {
         hostPath = HostPath(file);
     } catch (const VbError& error) {
-        return refuse(error.description());
+        return refuse(FailureInWords(error));
     }
     const QFileInfo info(hostPath);
     // The folder is never created.

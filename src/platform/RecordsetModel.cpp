@@ -1,7 +1,6 @@
 #include "RecordsetModel.h"
 
 #include "DataControl.h"
-#include "FailureWords.h"
 #include "VbError.h"
 
 #include <utility>
@@ -149,8 +148,8 @@ void RecordsetModel::setEditable(bool editable) {
     editable_ = editable;
 }
 
-QString RecordsetModel::TakeRefusal() {
-    return std::exchange(refusal_, QString());
+std::optional<VbError> RecordsetModel::TakeRefusal() {
+    return std::exchange(refusal_, std::nullopt);
 }
 
 bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -165,7 +164,7 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
     try {
         set->Fields(column.fieldIndex) = text.isEmpty() ? Variant::Null() : Variant(text);
     } catch (const VbError& error) {
-        refusal_ = FailureInWords(error);
+        refusal_ = error;
         return false;
     }
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));

@@ -8,12 +8,14 @@
 // An editable model takes the text typed into a cell of a field column (not
 // a picture column) into the record set's current row, converted as the
 // record set converts a field write; an empty text writes Null. A text the
-// field refuses is not written: setData answers false and the reason waits
+// field refuses is not written: setData answers false and the refusal waits
 // in TakeRefusal.
 
 #include "Recordset.h"
+#include "VbError.h"
 
 #include <functional>
+#include <optional>
 #include <QAbstractTableModel>
 #include <QPixmap>
 #include <QPointer>
@@ -49,8 +51,8 @@ public:
 
     bool Editable() const { return editable_; }
     void setEditable(bool editable);
-    // Why the last edit was refused, in plain words ("" when it was not); asking clears it.
-    QString TakeRefusal();
+    // The error that refused the last edit (none when it was taken); asking clears it.
+    std::optional<VbError> TakeRefusal();
 
     // The raw value of a column in a row; Null when the row or the field is not there.
     Variant Value(int row, int column) const;
@@ -85,7 +87,7 @@ private:
     int rows_ = 0;
     int generation_ = -1;
     bool editable_ = false;
-    QString refusal_;
+    std::optional<VbError> refusal_;
 };
 
 } // namespace vb

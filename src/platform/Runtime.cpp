@@ -1,6 +1,7 @@
 #include "Runtime.h"
 
 #include "App.h"
+#include "FailureWords.h"
 #include "MsgBox.h"
 #include "VbError.h"
 
@@ -39,14 +40,12 @@ void Dispatch(const std::function<void()>& handler) {
         handler();
     } catch (const VbError& error) {
         Err().Set(error);
-        MsgBox(QStringLiteral("Run-time error '%1':\r\n\r\n%2")
-                   .arg(error.number())
-                   .arg(error.description()),
-               vbCritical, App::Title());
+        MsgBoxDetails(FailureMessage(QStringLiteral("Tarnwick could not finish this step"), error),
+                      FailureDetails(error), vbCritical, App::Title());
     } catch (const std::exception& error) {
-        MsgBox(
-            QStringLiteral("Run-time error:\r\n\r\n%1").arg(QString::fromLocal8Bit(error.what())),
-            vbCritical, App::Title());
+        MsgBoxDetails(QStringLiteral("Tarnwick could not finish this step: it met a problem it "
+                                     "did not expect."),
+                      QString::fromLocal8Bit(error.what()), vbCritical, App::Title());
     }
 }
 

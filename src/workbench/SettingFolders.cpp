@@ -3,6 +3,7 @@
 #include "common/modCommon.h"
 #include "common/modShell.h"
 #include "platform/Drives.h"
+#include "platform/FailureWords.h"
 #include "platform/Profile.h"
 #include "platform/ReadOnly.h"
 #include "platform/VbError.h"
@@ -111,7 +112,8 @@ QString FolderProblem(const QString& box, const QString& typed, bool created,
                    QStringLiteral(" does not allow new folders in it.");
         return {};
     } catch (const vb::VbError& error) {
-        return named + QStringLiteral(" cannot be used: ") + error.description();
+        return named + QStringLiteral(" cannot be used: ") + vb::FailureInWords(error) +
+               QLatin1Char('.');
     }
 }
 

@@ -4,13 +4,13 @@
 
 #include "common/modADO.h"
 #include "common/modCommon.h"
-#include "FailureReport.h"
 #include "frmMain.h"
 #include "Globals.h"
 #include "platform/Hourglass.h"
 #include "ListingRecord.h"
 #include "platform/Database.h"
 #include "platform/DataControl.h"
+#include "platform/FailureReport.h"
 #include "platform/Form.h"
 #include "platform/Recordset.h"
 #include "platform/TabControl.h"
@@ -168,10 +168,10 @@ void CheckValidity(QString& mode, bool& wholeTable) {
         batch.Commit();
     } catch (const vb::VbError& error) {
         ShowStoredMarks(control, place);
-        ReportFailure(QStringLiteral("The validity marks could not be saved in the Ledgerly '") +
-                          vb::DataSourceOf(control.ConnectionString) +
-                          QStringLiteral("'. The list shows the marks it holds."),
-                      error);
+        vb::ReportFailure(QStringLiteral("The validity marks could not be saved in the Ledgerly "
+                                         "'%1'")
+                              .arg(vb::DataSourceOf(control.ConnectionString)),
+                          error, QStringLiteral("The list shows the marks it holds."));
     }
     // The record the walk came back to, as its marks now stand.
     main.adoLedgerly_MoveComplete();

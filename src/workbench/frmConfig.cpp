@@ -10,6 +10,7 @@
 #include "platform/Buttons.h"
 #include "platform/DirListBox.h"
 #include "platform/DriveListBox.h"
+#include "platform/FailureWords.h"
 #include "platform/KeyCodes.h"
 #include "platform/Label.h"
 #include "platform/MsgBox.h"
@@ -223,10 +224,11 @@ bool frmConfig::MakeFolders() {
         try {
             MakeDirectory(path);
         } catch (const vb::VbError& error) {
-            vb::MsgBox(QStringLiteral("The ") + folder.name + QStringLiteral(" '") + path +
-                           QStringLiteral("' could not be created: ") + error.description() +
-                           QStringLiteral("\r\n\r\nNothing was saved."),
-                       vb::vbOKOnly | vb::vbExclamation, Title);
+            vb::MsgBoxDetails(vb::FailureMessage(QStringLiteral("The ") + folder.name +
+                                                     QStringLiteral(" '") + path +
+                                                     QStringLiteral("' could not be created"),
+                                                 error, QStringLiteral("Nothing was saved.")),
+                              vb::FailureDetails(error), vb::vbOKOnly | vb::vbExclamation, Title);
             tdgConfig->setTab(0);
             folder.box->SetFocus();
             return false;

@@ -10,11 +10,11 @@
 #include "common/modADO.h"
 #include "common/modCommon.h"
 #include "common/modDate.h"
-#include "FailureReport.h"
 #include "Globals.h"
 #include "platform/Binding.h"
 #include "platform/Database.h"
 #include "platform/DataControl.h"
+#include "platform/FailureReport.h"
 #include "platform/Recordset.h"
 #include "platform/TextBox.h"
 #include "platform/VbError.h"
@@ -73,10 +73,9 @@ bool StoreWhole(frmEdit& editor, const std::function<void()>& save) {
         }
         editor.EditKey = editKey;
         CurrentKey = currentKey;
-        ReportFailure(QStringLiteral("The record '%1' could not be saved. The Ledgerly was not "
-                                     "changed.")
-                          .arg(key),
-                      error);
+        vb::ReportFailure(QStringLiteral("The record '%1' could not be saved in the Ledgerly '%2'")
+                              .arg(key, vb::DataSourceOf(editor.adoLedgerly->ConnectionString)),
+                          error, QStringLiteral("The Ledgerly was not changed."));
         return false;
     }
 }

@@ -6,10 +6,9 @@
 #include "common/modCommon.h"
 #include "link/AuditTrailRecords.h"
 #include "link/frmText.h"
-#include "link/QelFailure.h"
 #include "platform/DataControl.h"
+#include "platform/FailureReport.h"
 #include "platform/Hourglass.h"
-#include "platform/MsgBox.h"
 #include "platform/VbError.h"
 #include "RecordPlace.h"
 #include "Validity.h"
@@ -63,11 +62,9 @@ void frmMain::cmdTransferAudit_Click() {
     } catch (const vb::VbError& error) {
         // The program refused a question of the window's load, or did not answer in time.
         vb::Err().Set(error);
-        vb::MsgBox(QStringLiteral("The report open in the appraisal program and its text "
-                                  "addenda could not be read: ") +
-                       QelFailureReason(error) +
-                       QStringLiteral(".\r\n\r\nNothing was sent to the report."),
-                   vb::vbOKOnly | vb::vbExclamation);
+        vb::ReportFailure(QStringLiteral("The report open in the appraisal program and its text "
+                                         "addenda could not be read"),
+                          error, QStringLiteral("Nothing was sent to the report."));
         return;
     }
     window->Records = &records;

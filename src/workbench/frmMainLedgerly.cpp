@@ -6,7 +6,6 @@
 #include "common/modADO.h"
 #include "common/modCommon.h"
 #include "common/WindowHelpers.h"
-#include "FailureReport.h"
 #include "Globals.h"
 #include "import/frmOverwrite.h"
 #include "import/ListingImport.h"
@@ -18,6 +17,7 @@
 #include "platform/Database.h"
 #include "platform/DataControl.h"
 #include "platform/DataGrid.h"
+#include "platform/FailureReport.h"
 #include "platform/MsgBox.h"
 #include "platform/Replacement.h"
 #include "platform/TabControl.h"
@@ -82,10 +82,10 @@ bool HeldOpen(const QString& path) {
 }
 
 void ReportTemplateCopyFailure(const QString& path, const vb::VbError& error) {
-    ReportFailure(QStringLiteral("A new Ledgerly could not be made at '") + path +
-                      QStringLiteral("' from the template '") + TemplatePath() +
-                      QStringLiteral("'."),
-                  error);
+    vb::ReportFailure(QStringLiteral("A new Ledgerly could not be made at '%1' from the template "
+                                     "'%2'")
+                          .arg(path, TemplatePath()),
+                      error);
 }
 
 bool IsListingFile(const QString& extension) {
@@ -129,15 +129,9 @@ bool frmMain::ConnectCurrentLedgerly() {
         FirstConnectSelect();
         return true;
     } catch (const vb::VbError& error) {
-        // A file another program keeps locked is whole: it is only busy.
-        const QString why =
-            error.number() == vb::ErrNo::FileInUse
-                ? QStringLiteral(" because another program is using it.  Close that program, "
-                                 "or wait until it has finished, and open the file again.")
-                : QStringLiteral(".");
-        ReportFailure(QStringLiteral("The Ledgerly '") + Shown(CurrentPath()) +
-                          QStringLiteral("' could not be opened") + why,
-                      error);
+        vb::ReportFailure(
+            QStringLiteral("The Ledgerly '%1' could not be opened").arg(Shown(CurrentPath())),
+            error);
         Disconnect();
         return false;
     }
@@ -367,9 +361,8 @@ QDate frmMain::GetFileDate(const QString& path) {
     try {
         return vb::FileDateTime(path).date();
     } catch (const vb::VbError& error) {
-        ReportFailure(QStringLiteral("The date of the file '") + path +
-                          QStringLiteral("' could not be read."),
-                      error);
+        vb::ReportFailure(QStringLiteral("The date of the file '%1' could not be read").arg(path),
+                          error);
         return {};
     }
 }

@@ -9,11 +9,12 @@
 #include "common/modADO.h"
 #include "common/modCommon.h"
 #include "common/modPrinter.h"
-#include "FailureReport.h"
 #include "Globals.h"
 #include "link/MainWindowLink.h"
 #include "platform/Buttons.h"
 #include "platform/DataControl.h"
+#include "platform/FailureReport.h"
+#include "platform/FailureWords.h"
 #include "platform/Hourglass.h"
 #include "platform/MsgBox.h"
 #include "platform/Printer.h"
@@ -154,16 +155,15 @@ QString PagesDone(const vb::Printer& printer) {
                      : QStringLiteral("%1 pages printed").arg(done);
 }
 
-// Tells the user why a printout did not print.
+// Tells the user why a printout did not print. The printer's own account
+// (the queue's or the file system's words) stays behind the details.
 void ReportNotPrinted(const QString& report, const vb::VbError& error) {
     if (error.number() == vb::ErrNo::PrinterError) {
-        // The reason is worth showing when it says more than the message does.
-        const QString details = error.description() == NoPrinter ? QString() : error.description();
-        vb::MsgBoxReason(NoPrinter, details, vb::vbOKOnly | vb::vbCritical,
-                         QStringLiteral("No Printer Found"));
+        vb::MsgBoxDetails(NoPrinter, vb::FailureDetails(error), vb::vbOKOnly | vb::vbCritical,
+                          QStringLiteral("No Printer Found"));
         return;
     }
-    ReportFailure(QStringLiteral("The %1 was not printed.").arg(report), error);
+    vb::ReportFailure(QStringLiteral("The %1 was not printed").arg(report), error);
 }
 
 } // namespace

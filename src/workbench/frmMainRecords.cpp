@@ -1,5 +1,4 @@
 // The grid and the record commands of the main window.
-#include "FailureReport.h"
 #include "frmEdit.h"
 #include "frmMain.h"
 #include "Globals.h"
@@ -12,8 +11,10 @@
 #include "common/WindowHelpers.h"
 #include "platform/Buttons.h"
 #include "platform/ComboBox.h"
+#include "platform/Database.h"
 #include "platform/DataControl.h"
 #include "platform/DataGrid.h"
+#include "platform/FailureReport.h"
 #include "platform/MsgBox.h"
 #include "platform/Recordset.h"
 #include "platform/TabControl.h"
@@ -53,6 +54,11 @@ QString NextMark(const QString& mark) {
     return mark;
 }
 
+// The open Ledgerly, as a failure names it.
+QString LedgerlyNamed(const frmMain& main) {
+    return vb::DataSourceOf(main.adoLedgerly->ConnectionString);
+}
+
 // Runs a command's write to the Ledgerly. A database error is not left to
 // the generic run-time box: the pending change is dropped (no row is left
 // waiting to be saved at the next move), the user is told what could not be
@@ -68,7 +74,7 @@ bool WriteLedgerly(frmMain& main, const QString& whatFailed, const std::function
         vb::Recordset& set = main.adoLedgerly->recordset();
         const bool connected = set.IsOpen();
         if (connected && set.EditMode() != vb::adEditNone) set.CancelUpdate();
-        ReportFailure(whatFailed + QStringLiteral(" The Ledgerly was not changed."), error);
+        vb::ReportFailure(whatFailed, error, QStringLiteral("The Ledgerly was not changed."));
         if (connected) RefreshMainData();
         SetRecordButtons();
         return false;
@@ -139,14 +145,16 @@ void frmMain::EditRecord(const QString& mode) {
 
     if (editMode == QLatin1String("ADD")) {
         vb::Recordset& set = adoLedgerly->recordset();
-        const bool added = WriteLedgerly(
-            *this, QStringLiteral("The record '%1' could not be added.").arg(CurrentKey), [&] {
-                set.AddNew();
-                // Every other field takes the table's default.
-                set.Fields(QStringLiteral("CENTRALKEY")) = vb::Variant(CurrentKey);
-                set.Fields(QStringLiteral("ADDRESS")) = vb::Variant(txtCentralKey->Text());
-                set.Update();
-            });
+        const QString whatFailed =
+            QStringLiteral("The record '%1' could not be added to the Ledgerly '%2'")
+                .arg(CurrentKey, LedgerlyNamed(*this));
+        const bool added = WriteLedgerly(*this, whatFailed, [&] {
+            set.AddNew();
+            // Every other field takes the table's default.
+            set.Fields(QStringLiteral("CENTRALKEY")) = vb::Variant(CurrentKey);
+            set.Fields(QStringLiteral("ADDRESS")) = vb::Variant(txtCentralKey->Text());
+            set.Update();
+        });
         if (!added) return;
         RefreshMainData();
     }
@@ -158,10 +166,10 @@ void frmMain::EditRecord(const QString& mode) {
         editor = &vb::Forms::Get<frmEdit>();
     } catch (const vb::VbError& error) {
         vb::Err().Set(error);
-        ReportFailure(QStringLiteral("The record '%1' cannot be edited: the Ledgerly '%2' could "
-                                     "not be read.")
-                          .arg(CurrentKey, CkRSlash(CurrDataDir) + CurrLedgerly),
-                      error);
+        vb::ReportFailure(QStringLiteral("The record '%1' cannot be edited because the Ledgerly "
+                                         "'%2' could not be read")
+                              .arg(CurrentKey, CkRSlash(CurrDataDir) + CurrLedgerly),
+                          error);
         return;
     }
     if (cboBaseDate->ListCount() > 1) {
@@ -208,11 +216,13 @@ void frmMain::tdbgData_DblClick() {
     if (marked && tdbgData->Col() == MarkColumn) {
         const QString mark = tdbgData->Columns(MarkColumn).Value().Text();
         const QString key = set.Fields(QStringLiteral("CENTRALKEY")).Value().Text();
-        const bool saved = WriteLedgerly(
-            *this, QStringLiteral("The mark of '%1' could not be saved.").arg(key), [&] {
-                AdoSetField(*adoLedgerly, NextMark(mark), QStringLiteral("SELECTED"));
-                if (set.EditMode() != vb::adEditNone) set.Update();
-            });
+        const QString whatFailed =
+            QStringLiteral("The mark of '%1' could not be saved in the Ledgerly '%2'")
+                .arg(key, LedgerlyNamed(*this));
+        const bool saved = WriteLedgerly(*this, whatFailed, [&] {
+            AdoSetField(*adoLedgerly, NextMark(mark), QStringLiteral("SELECTED"));
+            if (set.EditMode() != vb::adEditNone) set.Update();
+        });
         if (!saved) return;
         RefreshMainData();
     }
@@ -251,9 +261,10 @@ void frmMain::cmdDelete_Click() {
         return;
 
     vb::Recordset& set = adoLedgerly->recordset();
-    const bool deleted = WriteLedgerly(
-        *this, QStringLiteral("The record '%1' could not be deleted.").arg(txtCentralKey->Text()),
-        [&] { set.Delete(); });
+    const QString whatFailed =
+        QStringLiteral("The record '%1' could not be deleted from the Ledgerly '%2'")
+            .arg(txtCentralKey->Text(), LedgerlyNamed(*this));
+    const bool deleted = WriteLedgerly(*this, whatFailed, [&] { set.Delete(); });
     if (!deleted) return;
 
     if (set.RecordCount() > 0) {

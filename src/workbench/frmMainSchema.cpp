@@ -11,12 +11,14 @@
 #include "platform/Connection.h"
 #include "platform/Database.h"
 #include "platform/DataControl.h"
+#include "platform/FailureReport.h"
 #include "platform/MsgBox.h"
 #include "platform/Recordset.h"
 #include "platform/Runtime.h"
 #include "platform/VbError.h"
 #include "platform/VbNumber.h"
 
+#include <optional>
 #include <QStringList>
 
 namespace {
@@ -69,28 +71,6 @@ bool ListingFieldsComplete(vb::Database& database, const QString& table) {
 QString StatePart(const QString& text) {
     const QString state = Trim(text).remove(QLatin1Char('.'));
     return IsStateCode(state) ? state : QString();
-}
-
-// Why the listing fields could not be added, and what the user can do about it.
-QString UpgradeRefusal(const QString& path, const vb::ErrObject& failure) {
-    QString because;
-    QString advice;
-    if (failure.Number == vb::ErrNo::DatabaseLocked) {
-        because = QStringLiteral("another program has locked the file");
-        advice = QStringLiteral("close that program and open the file again.");
-    } else if (failure.Description.contains(QLatin1String("read-only"), Qt::CaseInsensitive)) {
-        because = QStringLiteral("the file is read-only");
-        advice = QStringLiteral("make the file writable and open it again.");
-    } else {
-        because =
-            failure.Description.isEmpty()
-                ? QStringLiteral("the database refused the change")
-                : QStringLiteral("the database refused the change (%1)").arg(failure.Description);
-        advice = QStringLiteral("the file was left exactly as it was.");
-    }
-    return QStringLiteral("The New Listing Fields could not be added to '") + path +
-           QStringLiteral("' because ") + because +
-           QStringLiteral(".  The database was not opened; ") + advice;
 }
 
 } // namespace
@@ -184,15 +164,20 @@ void frmMain::Check4NewListingFieldsMain(vb::DataControl& control, const QString
             vb::MsgBox(QStringLiteral(
                 "New Listing Fields will be added to your database for compatibility."));
         });
-        vb::ErrObject failure;
+        std::optional<vb::VbError> failure;
         try {
             UpgradeListingTable(path, true);
         } catch (const vb::VbError& error) {
-            failure.Set(error);
+            failure = error;
         }
-        if (failure.Number != 0) {
+        if (failure) {
             // The file was left as it was and is not worked with: the user is told why.
-            trap.run([&] { vb::MsgBox(UpgradeRefusal(path, failure), vb::vbExclamation); });
+            trap.run([&] {
+                vb::ReportFailure(
+                    QStringLiteral("The New Listing Fields could not be added to '%1'").arg(path),
+                    *failure,
+                    QStringLiteral("The database was left as it was and was not opened."));
+            });
             control.ConnectionString.clear();
             control.recordset().Close();
             return;

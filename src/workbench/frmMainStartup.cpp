@@ -9,7 +9,6 @@
 #include "common/modSettings.h"
 #include "common/modShell.h"
 #include "EffectiveDate.h"
-#include "FailureReport.h"
 #include "frmAbout.h"
 #include "frmConfig.h"
 #include "frmSplash1.h"
@@ -20,6 +19,7 @@
 #include "MainRecords.h"
 #include "platform/App.h"
 #include "platform/Buttons.h"
+#include "platform/FailureReport.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
@@ -43,9 +43,8 @@ void UpgradeFixedDatabase(frmMain& main, const QString& path) {
     try {
         main.InsertMissingCompsFields(path);
     } catch (const vb::VbError& error) {
-        ReportFailure(QStringLiteral("The listing fields of '") + path +
-                          QStringLiteral("' could not be checked."),
-                      error);
+        vb::ReportFailure(
+            QStringLiteral("The listing fields of '%1' could not be checked").arg(path), error);
     }
 }
 
@@ -79,7 +78,7 @@ void frmMain::Form_Load() {
         RunStartup();
     } catch (const vb::VbError& error) {
         // Nothing half-started is shown: the first activation ends the program.
-        ReportFailure(QStringLiteral("Tarnwick could not start."), error);
+        vb::ReportFailure(QStringLiteral("Tarnwick could not start"), error);
         LedgerlyChosen = false;
     }
 }

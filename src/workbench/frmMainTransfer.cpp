@@ -9,13 +9,14 @@
 
 #include "common/modCommon.h"
 #include "link/modQEL.h"
-#include "link/QelFailure.h"
+#include "platform/FailureWords.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/MsgBox.h"
 #include "platform/TextBox.h"
 #include "platform/VbError.h"
 
+#include <optional>
 #include <span>
 
 namespace {
@@ -71,6 +72,7 @@ void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
 
     QStringList notSent;
     QString stoppedAt;
+    std::optional<vb::VbError> stop;
     for (const FigureRow& row : rows) {
         for (int p = 0; p < 3; ++p) {
             const QString figure =
@@ -86,7 +88,8 @@ void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
             } catch (const vb::VbError& error) {
                 vb::Err().Set(error);
                 stoppedAt = QStringLiteral("The transfer stopped at ") + figure +
-                            QStringLiteral(": ") + QelFailureReason(error) + QStringLiteral(".");
+                            QStringLiteral(": ") + vb::FailureInWords(error) + QStringLiteral(".");
+                stop = error;
                 notSent << figure;
             }
         }
@@ -101,7 +104,8 @@ void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
     message += QStringLiteral("\r\n\r\nThese figures were not sent:\r\n") +
                notSent.join(QStringLiteral("\r\n")) +
                QStringLiteral("\r\n\r\nEvery other figure was sent.");
-    vb::MsgBox(message, vb::vbOKOnly | vb::vbExclamation);
+    vb::MsgBoxDetails(message, stop ? vb::FailureDetails(*stop) : QString(),
+                      vb::vbOKOnly | vb::vbExclamation);
 }
 
 } // namespace

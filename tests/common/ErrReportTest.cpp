@@ -46,9 +46,11 @@ TEST_F(ErrReportTest, DeviceErrorsAskAbortRetryIgnoreWithTheExactText) {
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].title, "Error");
         EXPECT_EQ(shown[0].style, vb::vbAbortRetryIgnore);
-        EXPECT_EQ(shown[0].text, QStringLiteral("%1.\r\nError # %2 in module FileExists.")
-                                     .arg(c.description)
-                                     .arg(c.number));
+        EXPECT_EQ(shown[0].text, QStringLiteral("%1.").arg(c.description))
+            << "the user reads what happened";
+        EXPECT_EQ(shown[0].details,
+                  QStringLiteral("Error # %1 in module FileExists.").arg(c.number))
+            << "the number and the module only behind the details";
     }
 }
 
@@ -90,7 +92,7 @@ TEST_F(ErrReportTest, TheModuleNameIsTrimmed) {
     ErrContext = QStringLiteral("  CkRSlash  ");
     DialogScript::Answer(vb::vbAbort);
     EXPECT_EQ(ErrReport(61), vb::Leave);
-    EXPECT_EQ(DialogScript::Shown().value(0).text, "Disk full.\r\nError # 61 in module CkRSlash.");
+    EXPECT_EQ(DialogScript::Shown().value(0).details, "Error # 61 in module CkRSlash.");
 }
 
 TEST_F(ErrReportTest, ALockedDatabaseShowsTheCorruptTextOnceAndEndsTheProgram) {
@@ -104,6 +106,7 @@ TEST_F(ErrReportTest, ALockedDatabaseShowsTheCorruptTextOnceAndEndsTheProgram) {
                              "(Double Click on the icons) and restart Shutterwell.");
     EXPECT_EQ(shown[0].title, "Tarnwick");
     EXPECT_EQ(shown[0].style, vb::vbOKOnly);
+    EXPECT_TRUE(shown[0].details.isEmpty());
 }
 
 TEST_F(ErrReportTest, ExpectedNumbersAreAnsweredBeforeTheReporter) {
@@ -128,5 +131,5 @@ TEST_F(ErrReportTest, TheContextStillNamesTheCalleeAfterItReturns) {
     vb::Err().Set(vb::VbError(57));
     DialogScript::Answer(vb::vbIgnore);
     ErrReport(57);
-    EXPECT_TRUE(DialogScript::Shown().value(0).text.endsWith(" in module CkRSlash."));
+    EXPECT_TRUE(DialogScript::Shown().value(0).details.endsWith(" in module CkRSlash."));
 }

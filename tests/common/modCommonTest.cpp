@@ -393,12 +393,12 @@ TEST_F(modCommonTest, FileExistsNeedsAFileWithBytes) {
 // module; the answer decides retry, skip or leave with the result held.
 TEST_F(modCommonTest, FileExistsHandsADeviceErrorToTheReporter) {
     const QString onMissingDrive = QStringLiteral("D:\\KVT.MDB");
-    const QString text = QStringLiteral("Device unavailable.\r\nError # 68 in module FileExists.");
 
     DialogScript::Answer(vb::vbAbort);
     EXPECT_FALSE(FileExists(onMissingDrive));
     ASSERT_EQ(DialogScript::Shown().size(), 1);
-    EXPECT_EQ(DialogScript::Shown()[0].text, text);
+    EXPECT_EQ(DialogScript::Shown()[0].text, "Device unavailable.");
+    EXPECT_EQ(DialogScript::Shown()[0].details, "Error # 68 in module FileExists.");
     EXPECT_EQ(DialogScript::Shown()[0].title, "Error");
     EXPECT_EQ(DialogScript::Shown()[0].style, vb::vbAbortRetryIgnore);
     EXPECT_EQ(ErrAction, vb::Leave);

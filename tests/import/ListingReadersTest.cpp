@@ -375,7 +375,9 @@ TEST(ListingFile, AFileThatCannotBeReadIsRefusedNamingIt) {
                             QStringLiteral("\\NONE.CSV");
     const auto refused = Refusal([&] { listing::ReadDelimitedFile(missing, grid.cells, true); });
     EXPECT_EQ(refused.first, vb::ErrNo::FileNotFound);
-    EXPECT_EQ(refused.second, "The listing file '" + missing + "' cannot be read: File not found.");
+    EXPECT_EQ(refused.second, "The listing file '" + missing +
+                                  "' cannot be read: the file does not exist.\r\n\r\nCheck the "
+                                  "file's name and folder, and try again.");
     EXPECT_EQ(Refusal([&] {
                   QStringList names;
                   listing::ReadXmlFile("Z:\\no\\such\\folder\\L.XML", grid.cells, names);

@@ -219,7 +219,9 @@ TEST_F(frmCSVWizardMappingTest, AMapThatCannotBeReadOrMapsNothingLeavesTheMappin
     const struct {
         const char* map;
         const char* message;
-    } cases[] = {{"C:\\KVT\\DATA\\GONE.map", "C:\\KVT\\DATA\\GONE.map"},
+    } cases[] = {{"C:\\KVT\\DATA\\GONE.map",
+                  "The map file 'C:\\KVT\\DATA\\GONE.map' could not be read: the file does not "
+                  "exist."},
                  {"C:\\KVT\\DATA\\JUNK.map", "C:\\KVT\\DATA\\JUNK.map"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
@@ -227,6 +229,7 @@ TEST_F(frmCSVWizardMappingTest, AMapThatCannotBeReadOrMapsNothingLeavesTheMappin
         DialogScript::Answer(vb::vbOK, c.message);
         wizard.btnLoadMappings->click();
         EXPECT_EQ(Items(*wizard.lbMappings), QStringList{"Address <-> Address"});
+        EXPECT_TRUE(DialogScript::Shown().last().details.startsWith("Error "));
     }
 }
 
@@ -386,6 +389,12 @@ TEST_F(frmCSVWizardMappingTest, AFailedLoadKeepsTheAdvancedViewOpenToTryAgain) {
         const tarnwick::test::PageLimit fullDisk;
         wizard.btnLoadDB->click();
     }
+    const vb::ShownDialog told = DialogScript::Shown().last();
+    EXPECT_TRUE(told.text.contains("could not be written: the disk is full. No listing was "
+                                   "imported.\r\n\r\nFree some room on the disk and try again."))
+        << told.text.toStdString();
+    EXPECT_FALSE(told.text.contains("Error")) << told.text.toStdString();
+    EXPECT_TRUE(told.details.startsWith("Error 61: ")) << told.details.toStdString();
     EXPECT_TRUE(wizard.LastLoadStopped());
     EXPECT_TRUE(wizard.isVisible());
     EXPECT_EQ(StoredRows(), 0);

@@ -162,6 +162,8 @@ TEST_F(DataGridEditTest, ATextTheFieldRefusesIsToldAndNotTaken) {
     Type(1, 2, "soon");
     EXPECT_EQ(DialogScript::Shown().size(), 1);
     EXPECT_EQ(DialogScript::Shown()[0].style, vb::vbOKOnly | vb::vbExclamation);
+    EXPECT_TRUE(DialogScript::Shown()[0].details.startsWith("Error -2147217887: "))
+        << DialogScript::Shown()[0].details.toStdString();
     EXPECT_EQ(Shown(1, 2), "3/1/2024");
     EXPECT_EQ(Set().EditMode(), vb::adEditNone);
 }
@@ -171,10 +173,12 @@ TEST_F(DataGridEditTest, ASaveTheDatabaseRefusesKeepsTheRowInEditUntilEscapeDrop
     Type(1, 1, "a st");
     DialogScript::Answer(vb::vbOK,
                          "The changes to the record 'a st' in 'C:\\DATA\\T.MDB' could not be "
-                         "saved: another record already has the same address.\r\n\r\nThe row "
-                         "keeps your changes: correct them, or press Escape to drop them.");
+                         "saved: another record already has the same address. The row keeps "
+                         "your changes: correct them, or press Escape to drop them.");
     ClickCell(2, 1);
     EXPECT_EQ(DialogScript::Shown().size(), 1);
+    EXPECT_TRUE(DialogScript::Shown()[0].details.startsWith("Error -2147467259: "))
+        << DialogScript::Shown()[0].details.toStdString();
     EXPECT_EQ(Set().AbsolutePosition(), 2) << "the user stays on the row";
     EXPECT_EQ(grid_->CurrentRowIndex(), 1);
     EXPECT_EQ(Set().EditMode(), vb::adEditInProgress);

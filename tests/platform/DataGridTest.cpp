@@ -227,10 +227,12 @@ TEST_F(DataGridTest, AUserMoveThatCannotSaveTheRowLeavesTheGridOnIt) {
     Set().AddNew();
     Set().Fields("CENTRALKEY") = Variant("b st"); // taken, without regard to case
     EXPECT_EQ(grid_->CurrentRowIndex(), 5);
-    vb::DialogScript::Answer(vb::vbOK, "UNIQUE");
+    vb::DialogScript::Answer(vb::vbOK, "another record already has the same address");
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, Cell(0, 1));
     QCoreApplication::processEvents();
     EXPECT_EQ(vb::DialogScript::Pending(), 0) << "the failed save was reported";
+    EXPECT_TRUE(vb::DialogScript::Shown().value(0).details.contains("UNIQUE"))
+        << "the database's own words only behind the details";
     EXPECT_EQ(Set().EditMode(), vb::adEditAdd);
     EXPECT_EQ(grid_->currentIndex().row(), 5);
     EXPECT_TRUE(rowColChanges_.isEmpty());

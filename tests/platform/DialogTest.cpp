@@ -74,7 +74,10 @@ TEST_F(DialogTest, AnEscapedErrorIsShownAndTheProgramGoesOn) {
     EXPECT_NO_THROW(vb::Dispatch([] { vb::Raise(76); }));
     const auto shown = DialogScript::Shown();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, "Run-time error '76':\r\n\r\nPath not found");
+    EXPECT_EQ(shown[0].text,
+              "Tarnwick could not finish this step: its folder does not exist."
+              "\r\n\r\nCheck the folder's name, or create the folder, and try again.");
+    EXPECT_EQ(shown[0].details, "Error 76: Path not found");
     EXPECT_EQ(shown[0].title, "Tarnwick");
     EXPECT_EQ(vb::Err().Number, 76);
 }
@@ -86,8 +89,8 @@ TEST_F(DialogTest, AnErrorEscapingAButtonsClickIsShownAndTheButtonStillWorks) {
         ++clicks;
         vb::Raise(53);
     });
-    DialogScript::Answer(vb::vbOK, "File not found");
-    DialogScript::Answer(vb::vbOK, "File not found");
+    DialogScript::Answer(vb::vbOK, "the file does not exist");
+    DialogScript::Answer(vb::vbOK, "the file does not exist");
     button.click();
     button.click();
     EXPECT_EQ(clicks, 2);

@@ -360,6 +360,7 @@ protected:
         }
         const vb::ShownDialog& told = boxes.last();
         EXPECT_EQ(told.text, NoPrinter);
+        EXPECT_TRUE(told.details.startsWith("Error 482: ")) << "the printer's own account behind";
         EXPECT_EQ(told.title, "No Printer Found");
         EXPECT_EQ(told.style, vb::vbOKOnly | vb::vbCritical);
     }

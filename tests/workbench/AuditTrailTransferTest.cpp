@@ -506,8 +506,9 @@ TEST_F(AuditTrailTransferTest, AReportTheWindowCannotReadIsNamedAndNothingOpens)
     main_->cmdTransferAudit->click();
     QApplication::processEvents();
     EXPECT_EQ(Told(), "The report open in the appraisal program and its text addenda could not "
-                      "be read: the appraisal program refused it.\r\n\r\nNothing was sent to the "
-                      "report.");
+                      "be read: the appraisal program refused it. Nothing was sent to the "
+                      "report.\r\n\r\nCheck the report in the appraisal program and try again.");
+    EXPECT_TRUE(DialogScript::Shown().last().details.startsWith("Error 285: "));
     EXPECT_EQ(vb::Forms::ByName("frmText"), nullptr);
     EXPECT_TRUE(Pokes(qel).isEmpty());
 }

@@ -142,7 +142,8 @@ TEST_F(FileDateTest, TheLastWriteIsReadAsALocalDateFromAFileThatCannotBeWritten)
 
 TEST_F(FileDateTest, ADateThatCannotBeReadIsReportedNamingTheFile) {
     DialogScript::Answer(vb::vbOK,
-                         "The date of the file 'C:\\IMPORTS\\NONE.CSV' could not be read.");
+                         "The date of the file 'C:\\IMPORTS\\NONE.CSV' could not be read: its "
+                         "folder does not exist.");
     const QDate date = main_->GetFileDate("C:\\IMPORTS\\NONE.CSV");
     EXPECT_TRUE(date.isNull()) << "no stand-in date: " << date.toString().toStdString();
 }

@@ -43,17 +43,21 @@ protected:
         WriteFile("KVT/DATA/BROKEN.MDB", NoDatabase);
     }
 
-    // The one box shown: it names what failed, gives a reason and its number.
-    void ExpectReported(const QString& what) {
+    // The one box shown: it names what failed and why, then what to do; the
+    // number only in its details.
+    void ExpectReported(const QString& whatAndWhy) {
         QList<vb::ShownDialog> boxes;
         for (const vb::ShownDialog& shown : DialogScript::Shown())
             if (shown.kind == vb::DialogKind::MessageBox) boxes << shown;
         ASSERT_EQ(boxes.size(), 1);
         const QStringList parts = boxes[0].text.split("\r\n\r\n");
         ASSERT_EQ(parts.size(), 2) << boxes[0].text.toStdString();
-        EXPECT_EQ(parts[0], what);
-        EXPECT_TRUE(parts[1].contains(QRegularExpression("\\w+.*\\r\\n\\(Error -?\\d+\\)$")))
-            << "a reason and its number: " << parts[1].toStdString();
+        EXPECT_EQ(parts[0], whatAndWhy);
+        EXPECT_TRUE(parts[1].size() > 20 && parts[1].endsWith('.'))
+            << "what to do: " << parts[1].toStdString();
+        EXPECT_FALSE(boxes[0].text.contains("Error")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].details.contains(QRegularExpression("^Error -?\\d+: \\S")))
+            << boxes[0].details.toStdString();
         EXPECT_EQ(boxes[0].style, vb::vbOKOnly | vb::vbExclamation);
     }
 
@@ -73,7 +77,8 @@ TEST_F(LedgerlyFailureTest, AStartUpLedgerlyThatCannotBeOpenedIsReportedAndNotRe
     DialogScript::Answer(vb::vbOK);
     frmMain& main = Start();
 
-    ExpectReported("The Ledgerly '" + Broken + "' could not be opened.");
+    ExpectReported("The Ledgerly '" + Broken +
+                   "' could not be opened: it is not a Ledgerly, or it is damaged.");
     EXPECT_TRUE(Unconnected(main));
     EXPECT_TRUE(main.LedgerlyChosen) << "the window opens: File > Open is there";
     EXPECT_EQ(ReadFile("KVT/DATA/BROKEN.MDB"), NoDatabase);
@@ -90,7 +95,8 @@ TEST_F(LedgerlyFailureTest, OpeningAFileThatIsNoLedgerlyKeepsTheOpenOne) {
     DialogScript::Answer(vb::vbOK);
     main.mnuFileItem[2]->trigger();
 
-    ExpectReported("The Ledgerly '" + Broken + "' could not be opened.");
+    ExpectReported("The Ledgerly '" + Broken +
+                   "' could not be opened: it is not a Ledgerly, or it is damaged.");
     EXPECT_EQ(main.Caption(), CaptionFor(Mine));
     EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 3);
     EXPECT_EQ(main.tdbgData->model()->rowCount(), 3);
@@ -115,9 +121,10 @@ TEST_F(LedgerlyFailureTest, ALedgerlyAnotherProgramKeepsLockedIsInUseNotDamaged)
     sqlite3_close(other);
     vb::Database::SetBusyTimeout(2000);
 
-    ExpectReported("The Ledgerly 'C:\\KVT\\DATA\\LOCKED.MDB' could not be opened because another "
-                   "program is using it.  Close that program, or wait until it has finished, "
-                   "and open the file again.");
+    ExpectReported("The Ledgerly 'C:\\KVT\\DATA\\LOCKED.MDB' could not be opened: another program "
+                   "is using it.");
+    EXPECT_EQ(DialogScript::Shown().last().text.split("\r\n\r\n").value(1),
+              "Close the other program that uses it and try again.");
     const QString told = DialogScript::Shown().last().text;
     for (const char* misleading : {"format", "damaged", "corrupt", "backup"})
         EXPECT_FALSE(told.contains(misleading, Qt::CaseInsensitive)) << misleading;
@@ -142,8 +149,10 @@ TEST_F(LedgerlyFailureTest, NewWithoutTheTemplateIsReportedAndTheOpenLedgerlySta
 
         const QString failure = DialogScript::Shown().last().text;
         EXPECT_TRUE(failure.startsWith("A new Ledgerly could not be made at '" + test.path +
-                                       "' from the template 'C:\\KVT\\newdata.mdb'.\r\n\r\n"))
+                                       "' from the template 'C:\\KVT\\newdata.mdb': the file does "
+                                       "not exist.\r\n\r\n"))
             << failure.toStdString();
+        EXPECT_EQ(DialogScript::Shown().last().details, "Error 53: File not found");
         EXPECT_EQ(main.Caption(), CaptionFor(Mine));
         EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 3);
         EXPECT_EQ(StoredRows(Mine), 3);
@@ -173,7 +182,8 @@ TEST_F(LedgerlyFailureTest, ADamagedFixedDatabaseIsReportedAndTheStartUpGoesOn) 
     DialogScript::Answer(vb::vbOK);
     tarnwick::test::CloseOpeningScreen();
     Start();
-    ExpectReported("The listing fields of 'C:\\KVT\\DATA\\COMMENTS.MDB' could not be checked.");
+    ExpectReported("The listing fields of 'C:\\KVT\\DATA\\COMMENTS.MDB' could not be checked: it "
+                   "is not a Ledgerly, or it is damaged.");
     ASSERT_EQ(DialogScript::Shown().size(), 2);
     EXPECT_EQ(DialogScript::Shown()[1].text, "frmSplash1");
 }

@@ -365,18 +365,26 @@ protected:
         sqlite3_close(other_);
         other_ = nullptr;
     }
-    // The last box shown tells what failed and why.
-    void ExpectTold(const QString& what, const QString& why) {
+    // The last box shown tells what failed and why, then what to do; the
+    // error's number only in its details.
+    void ExpectTold(const QString& what, const QString& why, long number) {
         ASSERT_FALSE(DialogScript::Shown().isEmpty());
         const vb::ShownDialog told = DialogScript::Shown().last();
-        EXPECT_TRUE(told.text.startsWith(what + " The Ledgerly was not changed."))
-            << told.text.toStdString();
-        EXPECT_TRUE(told.text.contains(why)) << told.text.toStdString();
+        const QStringList parts = told.text.split("\r\n\r\n");
+        ASSERT_EQ(parts.size(), 2) << told.text.toStdString();
+        EXPECT_EQ(parts[0], what + ": " + why + ". The Ledgerly was not changed.");
+        EXPECT_TRUE(parts[1].endsWith("again.") || parts[1].endsWith("has it."))
+            << "what to do: " << parts[1].toStdString();
+        EXPECT_TRUE(told.details.startsWith(QStringLiteral("Error %1: ").arg(number)))
+            << told.details.toStdString();
+        for (const char* inner : {"Error", "constraint", "SQL"})
+            EXPECT_FALSE(told.text.contains(inner, Qt::CaseInsensitive)) << inner;
         EXPECT_EQ(told.style, vb::vbOKOnly | vb::vbExclamation);
         EXPECT_EQ(Set().EditMode(), vb::adEditNone) << "nothing left pending";
         DialogScript::Reset();
     }
 
+    const QString Four = QStringLiteral("C:\\KVT\\DATA\\FOUR.MDB");
     sqlite3* other_ = nullptr;
 };
 
@@ -390,7 +398,10 @@ TEST_F(RefusedWriteTest, AKeyLongerThanTheFieldIsNotAdded) {
     DialogScript::Answer(vb::vbOK);
     ClickButton(main.cmdAdd);
 
-    ExpectTold("The record '" + key + "' could not be added.", "longer than the field");
+    ExpectTold("The record '" + key + "' could not be added to the Ledgerly '" + Four + "'",
+               "'12345 VERY LONG BOULEVARD OF THE WESTERN...' in CENTRALKEY is longer than the "
+               "field's 50 characters",
+               vb::ErrNo::MultipleStepFailed);
     EXPECT_EQ(Set().RecordCount(), 4) << "no phantom row";
     EXPECT_EQ(main.tdbgData->model()->rowCount(), 4);
     EXPECT_EQ(StoredKeys(), FourKeys);
@@ -409,7 +420,8 @@ TEST_F(RefusedWriteTest, AKeyAnotherProgramStoredMeanwhileIsNotAddedTwice) {
     DialogScript::Answer(vb::vbOK);
     ClickButton(main.cmdAdd);
 
-    ExpectTold("The record '5 BIRCH CT' could not be added.", "UNIQUE");
+    ExpectTold("The record '5 BIRCH CT' could not be added to the Ledgerly '" + Four + "'",
+               "another record already has the same address", vb::ErrNo::ProviderFailure);
     EXPECT_EQ(Stored("SELECT count(*) FROM COMPS WHERE CENTRALKEY = '5 BIRCH CT'"),
               QStringList{"1"});
     EXPECT_EQ(Buttons(), "-EDP") << "the buttons offer what is stored now";
@@ -425,7 +437,8 @@ TEST_F(RefusedWriteTest, ALockedFileKeepsTheRecordThatDeleteWouldRemove) {
     DialogScript::Answer(vb::vbOK);
     ClickButton(main.cmdDelete);
 
-    ExpectTold("The record '2 ELM ST' could not be deleted.", "locked");
+    ExpectTold("The record '2 ELM ST' could not be deleted from the Ledgerly '" + Four + "'",
+               "another program is writing to it (the file is locked)", vb::ErrNo::DatabaseLocked);
     EXPECT_EQ(Set().RecordCount(), 4);
     EXPECT_EQ(StoredKeys(), FourKeys);
     EXPECT_EQ(KeyBox(), "2 ELM ST");
@@ -444,7 +457,8 @@ TEST_F(RefusedWriteTest, ALockedFileKeepsTheMark) {
     DialogScript::Answer(vb::vbOK);
     DoubleClickCell(0, 0);
 
-    ExpectTold("The mark of '1 MAIN ST' could not be saved.", "locked");
+    ExpectTold("The mark of '1 MAIN ST' could not be saved in the Ledgerly '" + Four + "'",
+               "another program is writing to it (the file is locked)", vb::ErrNo::DatabaseLocked);
     EXPECT_EQ(Mark(0), "1") << "the grid shows the stored mark";
     EXPECT_EQ(StoredMark("1 MAIN ST"), "1");
     EXPECT_EQ(Buttons(), "-EDP");

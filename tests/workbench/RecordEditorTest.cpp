@@ -497,10 +497,12 @@ TEST_F(RefusedSaveTest, AKeyAnotherRecordTookMeanwhileKeepsTheEditorOpenAndTheFi
         Click(editor.cmdOK);
 
         const vb::ShownDialog told = LastBox();
-        EXPECT_TRUE(told.text.startsWith(
-            "The record '12 OAK ST' could not be saved. The Ledgerly was not changed."))
-            << told.text.toStdString();
-        EXPECT_TRUE(told.text.contains("Another record already holds")) << told.text.toStdString();
+        EXPECT_EQ(told.text, "The record '12 OAK ST' could not be saved in the Ledgerly "
+                             "'C:\\KVT\\DATA\\HELD.MDB': another record already has the same "
+                             "address. The Ledgerly was not changed.\r\n\r\nUse another address, "
+                             "or change the record that already has it.");
+        EXPECT_TRUE(told.details.startsWith("Error -2147467259: ")) << told.details.toStdString();
+        EXPECT_TRUE(told.details.contains("UNIQUE")) << "the database's words stay behind";
         EXPECT_TRUE(editor.IsLoaded()) << "the editor stays open";
         EXPECT_EQ(editor.txtStreet->Text(), "8 Maple Dr");
         EXPECT_EQ(editor.txtSellingPr->Text(), "260000");
@@ -586,8 +588,9 @@ TEST_F(RecordEditorTest, ALedgerlyThatCannotBeReadIsNamedAndTheEditorDoesNotOpen
     DialogScript::Answer(vb::vbOK);
     ClickButton(main_->cmdEdit);
     const vb::ShownDialog told = LastBox();
-    EXPECT_TRUE(told.text.startsWith("The record '12 OAK ST' cannot be edited: the Ledgerly "
-                                     "'C:\\KVT\\DATA\\HELD.MDB' could not be read."))
+    EXPECT_TRUE(told.text.startsWith("The record '12 OAK ST' cannot be edited because the Ledgerly "
+                                     "'C:\\KVT\\DATA\\HELD.MDB' could not be read: the file does "
+                                     "not exist."))
         << told.text.toStdString();
     EXPECT_EQ(vb::Forms::Find<frmEdit>(), nullptr);
     DialogScript::Reset();

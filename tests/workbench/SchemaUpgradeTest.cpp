@@ -227,7 +227,9 @@ TEST_F(SchemaUpgradeTest, AnUpgradeThatFailsPartWayLeavesTheFileExactlyAsItWas) 
     Check(main);
 
     const QString told = DialogScript::Shown().last().text;
-    EXPECT_TRUE(told.contains("the file was left exactly as it was")) << told.toStdString();
+    EXPECT_TRUE(told.contains("The database was left as it was")) << told.toStdString();
+    EXPECT_TRUE(DialogScript::Shown().last().details.contains("CHECK constraint failed"))
+        << "the database's words only behind the details";
     EXPECT_FALSE(told.contains("backup")) << told.toStdString();
     EXPECT_TRUE(main.adoLedgerly->ConnectionString.isEmpty());
     EXPECT_EQ(Columns().size(), 15);
@@ -330,7 +332,7 @@ TEST_F(UnchangeableFileTest, AReadOnlyFile) {
     MakeOlderLayout();
     const QString host = Host("KVT/DATA/OLD.MDB");
     QFile::setPermissions(host, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    ExpectRefusedNaming("because the file is read-only.");
+    ExpectRefusedNaming(": it is read-only.");
     ExpectUnchanged();
     QFile::setPermissions(host, QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -342,7 +344,7 @@ TEST_F(UnchangeableFileTest, AFileAnotherProgramHasLocked) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(Host("KVT/DATA/OLD.MDB").toUtf8().constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    ExpectRefusedNaming("because another program has locked the file.");
+    ExpectRefusedNaming(": another program is writing to it (the file is locked).");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ExpectUnchanged();

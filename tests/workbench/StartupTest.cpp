@@ -377,8 +377,9 @@ TEST_F(StartupTest, AboveFiveHundredRecordsTheValidityButtonTakesThePlaceOfTheCa
 TEST_F(StartupTest, AnErrorThatReachesTheStartUpIsShownAndTheRunEndsAtTheFirstActivation) {
     // A setting too long for the profile functions' largest buffer overflows.
     WriteFile("Appraise/KVT.INI", "[DIRECTORIES]\r\nAPPDIR=" + QByteArray(40000, 'K') + "\r\n");
-    DialogScript::Answer(vb::vbOK, "Tarnwick could not start.");
+    DialogScript::Answer(vb::vbOK, "Tarnwick could not start: a value is too large.");
     frmMain& main = Start();
+    EXPECT_EQ(DialogScript::Shown().value(0).details, "Error 6: Overflow");
     EXPECT_FALSE(main.LedgerlyChosen);
     Show(main);
     EXPECT_EQ(vb::Forms::Count(), 0);

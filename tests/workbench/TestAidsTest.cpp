@@ -70,7 +70,7 @@ TEST_F(TestAidsTest, AKeyThatIsTakenStopsTheRunWithoutLeavingARowPending) {
     frmMain& main = ConnectEmpty();
     main.AddTestKeys(*main.adoLedgerly, "0", "2"); // key 3
     main.txtNumRecords->setText("2");              // keys 2, 3, 4 from start 1
-    DialogScript::Answer(vb::vbOK, "UNIQUE");
+    DialogScript::Answer(vb::vbOK, "another record already has the same address");
     emit main.Command3->Click();
 
     EXPECT_EQ(StoredKeys(), (QStringList{"2", "3"}));

@@ -182,7 +182,7 @@ TEST_F(ValidityPassTest, MarksThatCannotBeStoredAreReportedAndTheListShowsTheSto
         db, [](void*) { return 1; }, nullptr);
     vb::DialogScript::Answer(
         vb::vbOK,
-        "The validity marks could not be saved in the Ledgerly 'C:\\KVT\\DATA\\EIGHT.MDB'.");
+        "The validity marks could not be saved in the Ledgerly 'C:\\KVT\\DATA\\EIGHT.MDB': ");
     Set().setAbsolutePosition(4);
     Run("R"); // would change the user marks "2" and "3"
     sqlite3_commit_hook(db, nullptr, nullptr);
@@ -190,6 +190,9 @@ TEST_F(ValidityPassTest, MarksThatCannotBeStoredAreReportedAndTheListShowsTheSto
     ASSERT_EQ(vb::DialogScript::Shown().size(), 1);
     EXPECT_FALSE(vb::DialogScript::Shown()[0].text.contains("not an error"))
         << "the reason is the failure's own";
+    EXPECT_TRUE(vb::DialogScript::Shown()[0].text.contains("The list shows the marks it holds."));
+    EXPECT_TRUE(vb::DialogScript::Shown()[0].details.startsWith("Error -2147467259: "))
+        << vb::DialogScript::Shown()[0].details.toStdString();
     EXPECT_EQ(Marks(), stored);
     QStringList shown;
     const int marks = Set().FieldIndex("SELECTED");
