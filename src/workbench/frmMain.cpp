@@ -281,7 +281,7 @@ void frmMain::WireEvents() {
         Unload();
     });
 
-    // Printing is not built yet: the buttons say so rather than doing nothing.
+    // The audit report and the calculation printout.
     OnEvent(cmdPrintAudit, &vb::CommandButton::Click, this, [this] { cmdPrintAudit_Click(); });
     OnEvent(cmdPrintCalc, &vb::CommandButton::Click, this, [this] { cmdPrintCalc_Click(); });
 
