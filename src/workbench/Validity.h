@@ -6,6 +6,7 @@
 namespace vb {
 class ComboBox;
 class DataControl;
+class Recordset;
 class TextBox;
 } // namespace vb
 
@@ -36,5 +37,8 @@ bool IsValidRecord(vb::DataControl& control);
 // one), repairs empty dates, applies the rules and writes each record's mark.
 // The mode ("M", "R", "U", "S") is left trimmed and upper-cased.
 void CheckValidity(QString& mode, bool& wholeTable);
+// ValidCount as the Ledgerly's stored marks stand, without a pass: for a
+// Ledgerly opened without one, and after a pass that could not be stored.
+void CountStoredMarks(vb::Recordset& set);
 // The first tab's caption: "Comps and Listings:  " valid/count.
 void ShowValidCount();

@@ -122,12 +122,7 @@ void ShowStoredMarks(vb::DataControl& control, const RecordPlace& place) {
     try {
         if (set.EditMode() != vb::adEditNone) set.CancelUpdate();
         set.Requery();
-        ValidCount = 0;
-        const int marks = set.FieldIndex(QStringLiteral("SELECTED"));
-        for (int row = 0; row < set.RecordCount(); ++row) {
-            const vb::Variant mark = set.ValueAt(row, marks);
-            if (!mark.IsNull() && Trim(mark.Text()) != InvalidCode) CountValid();
-        }
+        CountStoredMarks(set);
         place.Restore(set);
     } catch (const vb::VbError&) {
         // The file cannot be read either; the failure itself is reported.
@@ -175,6 +170,17 @@ void CheckValidity(QString& mode, bool& wholeTable) {
     }
     // The record the walk came back to, as its marks now stand.
     main.adoLedgerly_MoveComplete();
+}
+
+void CountStoredMarks(vb::Recordset& set) {
+    ValidCount = 0;
+    if (!set.IsOpen()) return;
+    const int marks = set.FieldIndex(QStringLiteral("SELECTED"));
+    if (marks < 0) return;
+    for (int row = 0; row < set.RecordCount(); ++row) {
+        const vb::Variant mark = set.ValueAt(row, marks);
+        if (!mark.IsNull() && Trim(mark.Text()) != InvalidCode) CountValid();
+    }
 }
 
 void ShowValidCount() {

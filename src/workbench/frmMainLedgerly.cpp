@@ -112,6 +112,9 @@ void frmMain::FirstConnectSelect() {
     if (adoLedgerly->recordset().RecordCount() > LargeLedgerly) {
         tdgViewer->setTabEnabled(1, false);
         cmdChkValidity->show();
+        // No pass runs: the caption counts the marks this file holds.
+        CountStoredMarks(adoLedgerly->recordset());
+        ShowValidCount();
         Over500Records = true;
     } else {
         tdgViewer->setTabEnabled(1, true);

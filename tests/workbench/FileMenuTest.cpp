@@ -11,6 +11,8 @@
 #include "platform/Recordset.h"
 #include "platform/TabControl.h"
 #include "platform/TextBox.h"
+#include "platform/WinPath.h"
+#include "support/SqlFile.h"
 #include "import/frmMergeDBs.h"
 #include "platform/Form.h"
 #include "workbench/frmMain.h"
@@ -136,9 +138,16 @@ TEST_F(FileMenuTest, OpenOfAMissingFileSaysSoAndKeepsTheOpenLedgerly) {
 
 TEST_F(FileMenuTest, OpeningALargeLedgerlyAndThenASmallOneSwitchesTheCalculationTab) {
     MakeLedgerly("C:\\KVT\\DATA\\BIG.MDB", 501);
+    // Marks a pass left earlier: 101 valid of 501.
+    tarnwick::test::RunSql(vb::ToHost("C:\\KVT\\DATA\\BIG.MDB"),
+                           "UPDATE COMPS SET SELECTED = '0' WHERE CAST(CENTRALKEY AS INTEGER) <= 400;"
+                           "UPDATE COMPS SET SELECTED = '2' WHERE CAST(CENTRALKEY AS INTEGER) = 401;");
+    EXPECT_EQ(main_->tdgViewer->TabCaption(0), "Comps and Listings:  0/3");
     DialogScript::ChooseFile("C:\\KVT\\DATA\\BIG.MDB");
     OpenLedgerly();
     EXPECT_FALSE(main_->tdgViewer->TabEnabled(1));
+    EXPECT_EQ(main_->tdgViewer->TabCaption(0), "Comps and Listings:  101/501")
+        << "no pass runs: the count is of the marks the file holds";
 
     DialogScript::ChooseFile(Other);
     OpenLedgerly();
