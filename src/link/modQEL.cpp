@@ -53,15 +53,25 @@ QString ReportTopic(const QString& report) {
     return QStringLiteral("QEL|") + report;
 }
 
-// One request on a conversation of its own, each step trapped by the caller's
-// handler: close any open conversation, name topic and item, open, ask, close.
-void RequestItem(vb::Trap& trap, vb::TextBox& link, const QString& topic, const QString& item) {
-    trap.run([&] { link.setLinkMode(0); });
-    trap.run([&] { link.setLinkTopic(topic); });
-    trap.run([&] { link.setLinkItem(item); });
-    trap.run([&] { link.setLinkMode(2); });
-    trap.run([&] { link.LinkRequest(); });
-    trap.run([&] { link.setLinkMode(0); });
+enum class ItemNamed { BeforeOpening, AfterOpening };
+
+// One request on a conversation of its own, each step trapped by the handler:
+// close any open conversation, name topic and item, open, ask, close. The box
+// is emptied first, so that a request that fails, or is not made at all,
+// leaves no answer in it rather than the answer to an earlier one.
+void Request(vb::TextBox& link, std::initializer_list<long> quiet, const QString& topic,
+             const QString& item, ItemNamed named) {
+    link.setText(QString());
+    if (GivenUp()) return;
+    vb::Trapped(RequestHandler(quiet), [&](vb::Trap& trap) {
+        trap.run([&] { link.setLinkMode(0); });
+        trap.run([&] { link.setLinkTopic(topic); });
+        if (named == ItemNamed::BeforeOpening) trap.run([&] { link.setLinkItem(item); });
+        trap.run([&] { link.setLinkMode(2); });
+        if (named == ItemNamed::AfterOpening) trap.run([&] { link.setLinkItem(item); });
+        trap.run([&] { link.LinkRequest(); });
+        trap.run([&] { link.setLinkMode(0); });
+    });
 }
 
 } // namespace
@@ -76,46 +86,31 @@ QelStartupRequests::~QelStartupRequests() {
 
 void QelQueryActiveReports(vb::TextBox& link) {
     ErrContext = QStringLiteral("QelQueryActiveReports");
-    if (GivenUp()) return;
-    vb::Trapped(RequestHandler({DdeNoAnswer}), [&](vb::Trap& trap) {
-        // The item is named once the conversation is open.
-        trap.run([&] { link.setLinkMode(0); });
-        trap.run([&] { link.setLinkTopic(QStringLiteral("QEL|Query")); });
-        trap.run([&] { link.setLinkMode(2); });
-        trap.run([&] { link.setLinkItem(QStringLiteral("ActiveReports")); });
-        trap.run([&] { link.LinkRequest(); });
-        trap.run([&] { link.setLinkMode(0); });
-    });
+    // The item is named once the conversation is open.
+    Request(link, {DdeNoAnswer}, QStringLiteral("QEL|Query"), QStringLiteral("ActiveReports"),
+            ItemNamed::AfterOpening);
 }
 
 void QelOpenReport(vb::TextBox& link, const QString& report) {
     ErrContext = QStringLiteral("QelOpenReport");
-    if (GivenUp()) return;
-    vb::Trapped(RequestHandler({DdeNoAnswer, InvalidPropertyValue}), [&](vb::Trap& trap) {
-        // The program answers to its service name in any case.
-        RequestItem(trap, link, QStringLiteral("Qel|") + report, QStringLiteral("UserID"));
-    });
+    // The program answers to its service name in any case.
+    Request(link, {DdeNoAnswer, InvalidPropertyValue}, QStringLiteral("Qel|") + report,
+            QStringLiteral("UserID"), ItemNamed::BeforeOpening);
 }
 
 void QelListForms(vb::TextBox& link, const QString& report) {
     ErrContext = QStringLiteral("QelListForms");
-    if (GivenUp()) return;
-    vb::Trapped(RequestHandler({DdeNoAnswer, InvalidPropertyValue}), [&](vb::Trap& trap) {
-        RequestItem(trap, link, ReportTopic(report), QStringLiteral("ListForms"));
-    });
+    Request(link, {DdeNoAnswer, InvalidPropertyValue}, ReportTopic(report),
+            QStringLiteral("ListForms"), ItemNamed::BeforeOpening);
 }
 
 QString QelGetFieldInfo(vb::TextBox& link, const QString& report, const QString& item) {
     ErrContext = QStringLiteral("QelGetFieldInfo");
     // An item without its form code names no field: nothing is asked.
-    if (Trim(item).isEmpty() || item.startsWith(QLatin1Char('|')) || GivenUp()) return {};
-    QString text;
-    vb::Trapped(RequestHandler({DdeNoAnswer, DdeRefused, InvalidPropertyValue}),
-                [&](vb::Trap& trap) {
-                    RequestItem(trap, link, ReportTopic(report), item);
-                    text = link.Text();
-                });
-    return text;
+    if (Trim(item).isEmpty() || item.startsWith(QLatin1Char('|'))) return {};
+    Request(link, {DdeNoAnswer, DdeRefused, InvalidPropertyValue}, ReportTopic(report), item,
+            ItemNamed::BeforeOpening);
+    return link.Text();
 }
 
 bool QelPokeText(vb::TextBox& link, const QString& topic, const QString& item,
@@ -148,8 +143,7 @@ void QelRefresh(vb::TextBox& link) {
 }
 
 bool QelHasActiveReport(vb::TextBox& link) {
-    // Emptied first, so that a program that does not answer names no report.
-    link.setText(QString());
+    // A program that does not answer leaves the box empty: it names no report.
     QelQueryActiveReports(link);
     const QString answer = Trim(link.Text());
     return !answer.isEmpty() && answer.toLower() != QLatin1String("none");

@@ -5,8 +5,9 @@
 //
 // Each operation works on a link box the caller passes (the main window's
 // TxtDde); a request opens and closes its own conversation, a poke leaves its
-// conversation open until the next operation closes it. A request that ends
-// quietly leaves the box's text as it was: callers read what the box holds.
+// conversation open until the next operation closes it. A request empties the
+// box before it asks: callers read what the box holds, and a request that
+// ends quietly leaves it empty, never holding an earlier answer.
 
 #include <QString>
 

@@ -48,6 +48,39 @@ const FigureRow CondoRows[] = {
     {57, &frmMain::txtTotalPerAveCPrice, "Months of Housing Supply"},
 };
 
+// What the user is told when not every figure reached the report: where the
+// transfer stopped and why, then which figures were sent and which were not,
+// so that the user knows which fields still hold what they held before. The
+// figures not sent are always named; the ones sent are named as well while
+// they are fewer, else summed up as "every other".
+QString NotEverySentMessage(const QString& report, const std::optional<vb::VbError>& stop,
+                            const QString& stoppedAt, const QStringList& sent,
+                            const QStringList& notSent) {
+    const QString paragraph = QStringLiteral("\r\n\r\n");
+    const QString line = QStringLiteral("\r\n");
+    QString message = (sent.isEmpty() ? QStringLiteral("No figure reached the report '")
+                                      : QStringLiteral("Not every figure reached the report '")) +
+                      report + QStringLiteral("'.");
+    if (stop)
+        message += paragraph + QStringLiteral("The transfer stopped at ") + stoppedAt +
+                   QStringLiteral(": ") + vb::FailureInWords(*stop) + QStringLiteral(".");
+    if (sent.isEmpty()) {
+        message += paragraph + QStringLiteral("No figure was sent.");
+    } else if (sent.size() < notSent.size()) {
+        message += paragraph + QStringLiteral("These figures were sent:") + line +
+                   sent.join(line) + paragraph + QStringLiteral("These figures were not sent:") +
+                   line + notSent.join(line);
+    } else {
+        message += paragraph + QStringLiteral("These figures were not sent:") + line +
+                   notSent.join(line) + paragraph + QStringLiteral("Every other figure was sent.");
+    }
+    if (stop) {
+        const QString advice = vb::FailureAdvice(*stop);
+        if (!advice.isEmpty()) message += paragraph + advice;
+    }
+    return message;
+}
+
 // Sends the rows' cells, field by field and period by period, into the form
 // of the active report; tells the user which figures did not reach it.
 void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
@@ -55,7 +88,6 @@ void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
     vb::TextBox& link = *main.TxtDde;
     QString report;
     try {
-        link.setText(QString());
         QelQueryActiveReports(link);
         // No report open, or no answer: nothing is sent.
         if (link.Text().isEmpty()) return;
@@ -70,6 +102,9 @@ void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
     if (!UTrim(link.Text()).contains(QLatin1String("1004MC"))) return;
     const QString topic = QStringLiteral("QEL|") + report;
 
+    // A refusal or a program gone ends the transfer at that figure: the
+    // figures after it are not poked at all.
+    QStringList sent;
     QStringList notSent;
     QString stoppedAt;
     std::optional<vb::VbError> stop;
@@ -77,18 +112,19 @@ void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
         for (int p = 0; p < 3; ++p) {
             const QString figure =
                 QString::fromLatin1(row.caption) + QStringLiteral(", ") + frmMain::PeriodHeading(p);
-            if (!stoppedAt.isEmpty()) {
+            if (stop) {
                 notSent << figure;
                 continue;
             }
             const QString item = QStringLiteral("1004MC|%1|%2").arg(row.field).arg(p + 1);
             try {
-                if (!QelPokeText(link, topic, item, (main.*row.cells)[p]->Text()))
+                if (QelPokeText(link, topic, item, (main.*row.cells)[p]->Text()))
+                    sent << figure;
+                else
                     notSent << figure;
             } catch (const vb::VbError& error) {
                 vb::Err().Set(error);
-                stoppedAt = QStringLiteral("The transfer stopped at ") + figure +
-                            QStringLiteral(": ") + vb::FailureInWords(error) + QStringLiteral(".");
+                stoppedAt = figure;
                 stop = error;
                 notSent << figure;
             }
@@ -98,13 +134,8 @@ void TransferFigures(frmMain& main, std::span<const FigureRow> rows) {
         main.ShowDataSent(true);
         return;
     }
-    QString message =
-        QStringLiteral("Not every figure reached the report '") + report + QStringLiteral("'.");
-    if (!stoppedAt.isEmpty()) message += QStringLiteral("\r\n\r\n") + stoppedAt;
-    message += QStringLiteral("\r\n\r\nThese figures were not sent:\r\n") +
-               notSent.join(QStringLiteral("\r\n")) +
-               QStringLiteral("\r\n\r\nEvery other figure was sent.");
-    vb::MsgBoxDetails(message, stop ? vb::FailureDetails(*stop) : QString(),
+    vb::MsgBoxDetails(NotEverySentMessage(report, stop, stoppedAt, sent, notSent),
+                      stop ? vb::FailureDetails(*stop) : QString(),
                       vb::vbOKOnly | vb::vbExclamation);
 }
 

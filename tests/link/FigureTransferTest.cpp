@@ -220,3 +220,67 @@ TEST_F(FigureTransferTest, AFigureThatDoesNotArriveIsNamedAndTheNoticeStaysHidde
         DialogScript::Reset();
     }
 }
+
+TEST_F(FigureTransferTest, TheBoxSaysTrulyWhichFiguresWereSentAndWhichWereNot) {
+    Main();
+    QStringList condo; // the condominium figures in the order of sending
+    for (const char* row : {"Total # of Comparable Sales (Settled)", "Absorption Rate",
+                            "Total # of Comparable Active Listings", "Months of Housing Supply"})
+        for (const char* period : {"Prior 7-12 Months", "Prior 4-6 Months", "Current-3 Months"})
+            condo << QString::fromLatin1(row) + ", " + QString::fromLatin1(period);
+    const QString refusedFirst = "\r\n\r\nThe transfer stopped at " + condo[0] +
+                                 ": the appraisal program refused it.";
+    const QString advice = "\r\n\r\nCheck the report in the appraisal program and try again.";
+
+    struct Case {
+        const char* what;
+        vb::CommandButton* frmMain::*button;
+        QJsonObject faults;
+        int stored; // pokes the report took
+        QString told;
+    };
+    const Case cases[] = {
+        {"the first condominium figure refused: none sent",
+         &frmMain::cmdTransferCondoCoop,
+         {{"refusePokes", QJsonArray{"1004MC|54|1"}}},
+         0,
+         "No figure reached the report '" + Smith + "'." + refusedFirst +
+             "\r\n\r\nNo figure was sent." + advice},
+        {"the first market figure refused: none sent",
+         &frmMain::cmdTransfer,
+         {{"refusePokes", QJsonArray{"1004MC|16|1"}}},
+         0,
+         "No figure reached the report '" + Smith + "'." + refusedFirst +
+             "\r\n\r\nNo figure was sent." + advice},
+        {"refusals after four figures: the few sent and the rest named",
+         &frmMain::cmdTransferCondoCoop,
+         {{"refusePokesAfter", 4}},
+         4,
+         "Not every figure reached the report '" + Smith +
+             "'.\r\n\r\nThe transfer stopped at " + condo[4] +
+             ": the appraisal program refused it.\r\n\r\nThese figures were sent:\r\n" +
+             condo.mid(0, 4).join("\r\n") + "\r\n\r\nThese figures were not sent:\r\n" +
+             condo.mid(4).join("\r\n") + advice},
+        {"the last figure refused: all but that one sent",
+         &frmMain::cmdTransferCondoCoop,
+         {{"refusePokes", QJsonArray{"1004MC|57|3"}}},
+         11,
+         "Not every figure reached the report '" + Smith +
+             "'.\r\n\r\nThe transfer stopped at " + condo[11] +
+             ": the appraisal program refused it.\r\n\r\nThese figures were not sent:\r\n" +
+             condo[11] + "\r\n\r\nEvery other figure was sent." + advice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript::Reset();
+        tarnwick::test::StandInQel qel;
+        ASSERT_TRUE(qel.Start(OneReport("1004MC,ECU,", c.faults)));
+        DialogScript::Answer(vb::vbOK);
+        Click(Main().*c.button);
+        ASSERT_EQ(DialogScript::Shown().size(), 1);
+        EXPECT_EQ(DialogScript::Shown()[0].text.toStdString(), c.told.toStdString());
+        EXPECT_TRUE(DialogScript::Shown()[0].details.contains("285")) << "the number is kept";
+        EXPECT_EQ(qel.Dump().value("pokes").toArray().size(), c.stored);
+        EXPECT_FALSE(NoticeShown());
+    }
+}

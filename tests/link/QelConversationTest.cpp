@@ -1,6 +1,7 @@
 // The requests and pokes of the appraisal link: what each answers, which
 // failures end it quietly and which reach the caller, and what the link box
-// holds afterwards. The appraisal program is the stand-in qel.exe, running
+// holds afterwards: the answer, or nothing when there was none (never an
+// earlier answer). The appraisal program is the stand-in qel.exe, running
 // as a separate process, or nobody at all.
 
 #include "common/ErrReport.h"
@@ -65,7 +66,7 @@ protected:
     std::unique_ptr<vb::TextBox> link_;
 };
 
-TEST_F(QelConversationTest, NobodyAnsweringEndsEachRequestQuietlyAndTheBoxKeepsItsText) {
+TEST_F(QelConversationTest, NobodyAnsweringEndsEachRequestQuietlyWithNoAnswerInTheBox) {
     struct Case {
         const char* context;
         std::function<void(vb::TextBox&)> request;
@@ -79,9 +80,9 @@ TEST_F(QelConversationTest, NobodyAnsweringEndsEachRequestQuietlyAndTheBoxKeepsI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.context);
-        Link().setText("what the box held");
+        Link().setText("1004MC,OFFSCRN,"); // an earlier answer
         EXPECT_EQ(ErrorOf([&] { c.request(Link()); }), 0);
-        EXPECT_EQ(Link().Text(), "what the box held");
+        EXPECT_EQ(Link().Text(), "");
         EXPECT_EQ(Link().LinkMode(), 0);
         EXPECT_EQ(ErrContext, c.context);
     }
@@ -140,7 +141,7 @@ TEST_F(QelConversationTest, EachRequestAnswersIntoTheBoxAndClosesItsConversation
     EXPECT_EQ(Link().LinkMode(), 0);
 }
 
-TEST_F(QelConversationTest, ARefusedRequestEndsQuietlyOnlyForAFieldAndTheBoxKeepsItsText) {
+TEST_F(QelConversationTest, ARefusedRequestEndsQuietlyOnlyForAFieldAndLeavesNoAnswer) {
     QJsonObject state = TwoReports();
     state["faults"] = QJsonObject{
         {"refuseRequests", QJsonArray{"ListForms", "UserID", "ActiveReports", "OFFSCRN|11|2"}}};
@@ -161,7 +162,7 @@ TEST_F(QelConversationTest, ARefusedRequestEndsQuietlyOnlyForAFieldAndTheBoxKeep
         SCOPED_TRACE(c.what);
         Link().setText("held");
         EXPECT_EQ(ErrorOf(c.request), c.raised);
-        EXPECT_EQ(Link().Text(), "held");
+        EXPECT_EQ(Link().Text(), "");
     }
 }
 
@@ -171,7 +172,7 @@ TEST_F(QelConversationTest, AReportTheProgramDoesNotHaveEndsQuietly) {
     EXPECT_EQ(ErrorOf([&] { QelOpenReport(Link(), "C:\\REPORTS\\GONE.RPT"); }), 0);
     EXPECT_EQ(ErrorOf([&] { QelListForms(Link(), "C:\\REPORTS\\GONE.RPT"); }), 0);
     EXPECT_EQ(QelGetFieldInfo(Link(), "C:\\REPORTS\\GONE.RPT", "OFFSCRN|11|2"), "");
-    EXPECT_EQ(Link().Text(), "held");
+    EXPECT_EQ(Link().Text(), "");
 }
 
 TEST_F(QelConversationTest, NoneInAnyCaseNamesNoReport) {
@@ -203,8 +204,8 @@ TEST_F(QelConversationTest, ASingleReportNameWithoutItsCommaRefreshesTheEmptyRep
     state["activeReports"] = Smith;
     ASSERT_TRUE(qel_.Start(state));
     QelRefresh(Link());
-    // The empty report is not served: the box still holds the list of reports.
-    EXPECT_EQ(Link().Text(), Smith);
+    // The empty report is not served: no form list, and not the list of reports either.
+    EXPECT_EQ(Link().Text(), "");
 
     tarnwick::test::StandInQel servingTheEmptyReport;
     state["serveEmptyReport"] = true;
@@ -250,7 +251,7 @@ TEST_F(QelConversationTest, AProgramThatEndsMidConversation) {
 
     Link().setText("held");
     EXPECT_EQ(ErrorOf([&] { QelListForms(Link(), Smith); }), DdeRefused);
-    EXPECT_EQ(Link().Text(), "held");
+    EXPECT_EQ(Link().Text(), "");
     ASSERT_TRUE(qel_.WaitUntilEnded());
 
     // Once it is gone every request ends quietly, and a poke reaches the caller.
@@ -270,7 +271,7 @@ TEST_F(QelConversationTest, AProgramTooSlowToAnswerReachesTheCaller) {
     Link().setText("held");
     EXPECT_EQ(ErrorOf([&] { QelQueryActiveReports(Link()); }), DdeTimeout);
     EXPECT_EQ(ErrorOf([&] { QelGetFieldInfo(Link(), Smith, "OFFSCRN|11|2"); }), DdeTimeout);
-    EXPECT_EQ(Link().Text(), "held");
+    EXPECT_EQ(Link().Text(), "");
     EXPECT_EQ(ErrorOf([&] { QelPokeText(Link(), "QEL|" + Smith, "1004MC|16|1", "3"); }),
               DdeTimeout);
 }
@@ -283,7 +284,7 @@ TEST_F(QelConversationTest, DuringTheStartUpARefusalEndsOneRequestQuietly) {
         const QelStartupRequests startingUp;
         Link().setText("held");
         EXPECT_EQ(ErrorOf([&] { QelListForms(Link(), Smith); }), 0);
-        EXPECT_EQ(Link().Text(), "held");
+        EXPECT_EQ(Link().Text(), "");
         QelQueryActiveReports(Link());
         EXPECT_EQ(Link().Text(), Smith + "," + Jones + ",") << "the next request is still made";
     }
@@ -301,15 +302,17 @@ TEST_F(QelConversationTest, DuringTheStartUpATimeOutEndsQuietlyAndNothingMoreIsA
         const QelStartupRequests startingUp;
         Link().setText("held");
         EXPECT_EQ(ErrorOf([&] { QelQueryActiveReports(Link()); }), 0);
-        EXPECT_EQ(Link().Text(), "held");
+        EXPECT_EQ(Link().Text(), "");
 
         // Even a program that answers at once is not asked until the start-up is over.
         quick.emplace();
         ASSERT_TRUE(quick->Start(TwoReports()));
+        Link().setText("held");
         QelQueryActiveReports(Link());
+        EXPECT_EQ(Link().Text(), "") << "a request not made is no answer either";
         QelListForms(Link(), Smith);
         EXPECT_EQ(QelGetFieldInfo(Link(), Smith, "OFFSCRN|11|2"), "");
-        EXPECT_EQ(Link().Text(), "held");
+        EXPECT_EQ(Link().Text(), "");
     }
     QelQueryActiveReports(Link());
     EXPECT_EQ(Link().Text(), Smith + "," + Jones + ",");

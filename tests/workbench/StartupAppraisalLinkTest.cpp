@@ -1,9 +1,9 @@
 // The start-up and the File menu with the appraisal program beside them (the
 // stand-in qel.exe): the open step offers the active report's name and keeps
 // its forms, the offer to start the program is made once, at the end of the
-// start-up, only when the settings and the program's folder allow it, and a
+// start-up, only when the settings and the program's folder allow it, a
 // program that refuses or is too slow to answer does not keep Tarnwick from
-// starting.
+// starting, and a program gone since it last answered names no report.
 
 #include "StartupDrive.h"
 
@@ -12,11 +12,15 @@
 #include "platform/Buttons.h"
 #include "platform/DataControl.h"
 #include "platform/DialogScript.h"
+#include "platform/ListBox.h"
 #include "platform/MsgBox.h"
+#include "platform/Printer.h"
 #include "platform/Recordset.h"
+#include "platform/TabControl.h"
 #include "platform/TextBox.h"
 #include "platform/VbDate.h"
 #include "support/OpeningScreen.h"
+#include "support/PdfFile.h"
 #include "support/StandInQel.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
@@ -25,6 +29,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 using tarnwick::test::PressGo;
 using vb::DialogScript;
@@ -56,6 +61,8 @@ protected:
     }
     void TearDown() override {
         OfferQelLaunch = false;
+        vb::Printer::Default().KillDoc();
+        qunsetenv("TARNWICK_PRINT_TO");
         StartupDrive::TearDown();
     }
 
@@ -162,6 +169,39 @@ TEST_F(StartupAppraisalLinkTest, AProgramThatRefusesOrIsTooSlowDoesNotStopTheSta
         EXPECT_TRUE(main.isVisible());
         EndRun();
     }
+}
+
+TEST_F(StartupAppraisalLinkTest, AProgramGoneSinceItListedTheFormsNamesNoReport) {
+    QTemporaryDir printouts;
+    const QString pdf = printouts.filePath("audit.pdf");
+    qputenv("TARNWICK_PRINT_TO", pdf.toLocal8Bit());
+    MakeLedgerly("C:\\KVT\\DATA\\KVT.MDB", 1);
+    ASSERT_TRUE(qel_.Start(SmithOpen()));
+    PressGo();
+    DialogScript::CancelFile();
+    frmMain& main = Start();
+    Show(main);
+
+    // The calculation tab's refresh leaves the report's forms in the link box;
+    // then the program is closed. It has run: the print asks about a report.
+    main.tdgViewer->setTab(1);
+    ASSERT_EQ(main.TxtDde->Text(), "1004MC,OFFSCRN,");
+    qel_.Quit();
+    main.lstProcesses->AddItem(QStringLiteral("QEL.EXE"));
+    DialogScript::Reset();
+
+    DialogScript::Answer(vb::vbYes, "Do you wish to include the report name");
+    main.cmdPrintAudit->click();
+    EXPECT_EQ(Boxes(), QStringList{"Do you wish to include the report name  in the print out?"});
+    const QStringList printed = tarnwick::test::PdfFile(pdf).PageLines(1);
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_FALSE(printed.join('\n').contains("1004MC")) << printed.join('\n').toStdString();
+
+    // File > Open offers no name either.
+    DialogScript::CancelFile();
+    main.mnuFileItem_Click(2);
+    EXPECT_EQ(main.cdlMain.DialogTitle, "Create a file");
+    EXPECT_EQ(main.cdlMain.FileName, "");
 }
 
 } // namespace
