@@ -372,6 +372,9 @@ private:
     AuditPage PrintAuditSection(vb::Printer& printer, const QString& underline,
                                 const AuditColumnPositions& columns, bool comps,
                                 vb::ProgressWindow& progress, int& walked);
+    // Set by SetAuditColumns: whether a column's values are cut to its room
+    // (the address and the city, where the page cannot hold them whole).
+    std::array<bool, AuditColumns> auditCut_{};
 
     // frmMainEffectiveDate.cpp: the date box's committed text becomes EffectiveDate.
     BaseDateEntry* baseDate_ = nullptr;

@@ -33,6 +33,8 @@
 #include "RecordPlace.h"
 #include "Validity.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -261,13 +263,19 @@ void frmMain::SetAuditColumns(vb::Printer& printer, AuditColumnPositions& column
             if (pattern) widest[k] = std::max(widest[k], WidestOf(printer, pattern));
     vb::DataControl& records = *adoLedgerly;
     vb::Recordset& set = records.recordset();
+    // Cities, states and ZIP codes come again and again: each is measured once.
+    QHash<QString, double> measured;
     if (set.RecordCount() > 0) set.MoveFirst();
     while (!set.Eof()) {
         if (IsAuditListing(records) || IsAuditComp(records))
-            for (int k = 0; k < AuditColumns; ++k)
-                if (RowFields[k].shown == Shown::Text)
-                    widest[k] = std::max(widest[k],
-                                         printer.TextWidth(FieldText(records, RowFields[k])));
+            for (int k = 0; k < AuditColumns; ++k) {
+                if (RowFields[k].shown != Shown::Text) continue;
+                const QString text = FieldText(records, RowFields[k]);
+                auto width = measured.constFind(text);
+                if (width == measured.cend())
+                    width = measured.insert(text, printer.TextWidth(text));
+                widest[k] = std::max(widest[k], *width);
+            }
         set.MoveNext();
         progress.Step(++walked, PagesDone(printer));
     }
@@ -290,20 +298,25 @@ void frmMain::SetAuditColumns(vb::Printer& printer, AuditColumnPositions& column
     double most = 0;
     for (int k = 0; k < AuditColumns; ++k)
         if (RowFields[k].cut) most = std::max(most, widest[k] + gap);
+    // The largest room for the free texts that the page holds; a free text
+    // whose widest value gets less is cut.
+    const auto cutTo = [&](double cap, bool underHeadings) {
+        place(cap, underHeadings);
+        for (int k = 0; k < AuditColumns; ++k)
+            auditCut_[k] = RowFields[k].cut && widest[k] + gap > cap;
+    };
     for (const bool underHeadings : {true, false}) {
-        if (place(most, underHeadings) <= edge) return;
-        // The largest room for the free texts that the page holds.
+        if (place(most, underHeadings) <= edge) return cutTo(most, underHeadings);
         double fits = 0, over = most;
         if (place(fits, underHeadings) > edge) continue;
         while (over - fits > 1) {
             const double middle = (fits + over) / 2;
             (place(middle, underHeadings) <= edge ? fits : over) = middle;
         }
-        place(fits, underHeadings);
-        return;
+        return cutTo(fits, underHeadings);
     }
     // Not even the numbers fit the paper: they run on past its margin, whole.
-    place(0, false);
+    cutTo(0, false);
 }
 
 void frmMain::PrintAuditRow(vb::Printer& printer, double y, const AuditColumnPositions& columns) {
@@ -315,7 +328,7 @@ void frmMain::PrintAuditRow(vb::Printer& printer, double y, const AuditColumnPos
         printer.setCurrentX(k == 0 ? PrintStyle.leftMargin : columns[k]);
         if (k > 0) printer.setCurrentY(y);
         QString text = FieldText(records, RowFields[k]);
-        if (RowFields[k].cut) text = CutTo(printer, text, columns[k + 1] - columns[k] - gap);
+        if (auditCut_[k]) text = CutTo(printer, text, columns[k + 1] - columns[k] - gap);
         printer.Print(text);
     }
 }
