@@ -77,8 +77,10 @@ const QString StoppedOnPage = QStringLiteral("The printer stopped on page %1.");
 // error behind it, which PrinterFailureOf reads back.
 [[noreturn]] void RaiseFileFailure(const QString& subject, int errnoValue, const QString& host) {
     const long number = FileErrorNumber(errnoValue, ToWindows(host));
-    RaisePrinterError(
-        QStringLiteral("%1 (error %2: %3).").arg(subject).arg(number).arg(ErrorDescription(number)));
+    RaisePrinterError(QStringLiteral("%1 (error %2: %3).")
+                          .arg(subject)
+                          .arg(number)
+                          .arg(ErrorDescription(number)));
 }
 
 QByteArray Native(const QString& host) {

@@ -73,7 +73,7 @@ enum class Shown { Text, Date, Price };
 struct RowField {
     const char* name;
     Shown shown;
-    bool cut;             // a free text, cut at its column's end
+    bool cut;              // a free text, cut at its column's end
     const char* widest[2]; // the widest values of its kind
 };
 const RowField RowFields[frmMain::AuditColumns] = {
@@ -217,8 +217,9 @@ void ReportAuditNotPrinted(vb::Printer& printer, const vb::VbError& error) {
         } catch (const vb::VbError&) {
             // The printer went since; the reason still says what happened.
         }
-        what += name.isEmpty() ? QStringLiteral("It could not be sent to the printer")
-                               : QStringLiteral("It could not be sent to the printer '%1'").arg(name);
+        what += name.isEmpty()
+                    ? QStringLiteral("It could not be sent to the printer")
+                    : QStringLiteral("It could not be sent to the printer '%1'").arg(name);
     }
     vb::ReportFailure(what, error);
 }
@@ -291,8 +292,8 @@ void frmMain::SetAuditColumns(vb::Printer& printer, AuditColumnPositions& column
             columns[k] = columns[k - 1] + std::max(room, least[k - 1]);
             if (underHeadings) columns[k] = std::max(columns[k], headed[k]);
         }
-        return columns[AuditColumns - 1] + std::max(widest[AuditColumns - 1],
-                                                     least[AuditColumns - 1] - gap);
+        return columns[AuditColumns - 1] +
+               std::max(widest[AuditColumns - 1], least[AuditColumns - 1] - gap);
     };
     const double edge = printer.Width() - PrintStyle.rightMargin;
     double most = 0;

@@ -4,8 +4,8 @@
 // they end, whole, and leave it as it was when cancelled or failed, a disk
 // that fills up included.
 
-#include "platform/FailureWords.h"
 #include "platform/Printer.h"
+#include "platform/FailureWords.h"
 #include "platform/VbError.h"
 #include "support/ErrorOf.h"
 #include "support/PdfFile.h"

@@ -492,17 +492,16 @@ TEST_F(AuditPrintoutTest, EachSectionListsItsRowsInKeyOrderUnderTheirHeadings) {
 TEST_F(AuditPrintoutTest, NoPrintedValueTouchesTheNextColumn) {
     const auto widest = [](const QString& key, const QString& address, const QString& city,
                            bool sold) {
-        const QString row =
-            ListingSql(key, {{"ST", "'WV'"},
-                             {"ZIP", "'62701-1234'"},
-                             {"ORIGLISTDATE", "'2023-12-28'"},
-                             {"ORIGLISTPRICE", "9999999"},
-                             {"LASTLISTDATE", "'2023-12-28'"},
-                             {"LASTLISTPRICE", "-9999999"},
-                             {"CONTRACTDATE", "'2023-12-20'"},
-                             {"LISTCANCELDATE", "'2023-12-22'"},
-                             {"SALEDATE", sold ? "'2023-12-28'" : "'2026-12-16'"},
-                             {"SELLINGPR", "9999999"}});
+        const QString row = ListingSql(key, {{"ST", "'WV'"},
+                                             {"ZIP", "'62701-1234'"},
+                                             {"ORIGLISTDATE", "'2023-12-28'"},
+                                             {"ORIGLISTPRICE", "9999999"},
+                                             {"LASTLISTDATE", "'2023-12-28'"},
+                                             {"LASTLISTPRICE", "-9999999"},
+                                             {"CONTRACTDATE", "'2023-12-20'"},
+                                             {"LISTCANCELDATE", "'2023-12-22'"},
+                                             {"SALEDATE", sold ? "'2023-12-28'" : "'2026-12-16'"},
+                                             {"SELLINGPR", "9999999"}});
         return row + "UPDATE COMPS SET ADDRESS = '" + address + "', CITY = '" + city +
                "' WHERE CENTRALKEY = '" + key + "';";
     };
@@ -516,10 +515,9 @@ TEST_F(AuditPrintoutTest, NoPrintedValueTouchesTheNextColumn) {
         bool headingPlaces;    // the first four columns where the heading line puts them
     } cases[] = {
         {"the widest numbers, dates and ZIP+4", "12 Elm St", "Springfield", false, true},
-        {"a long city: the columns after it make room", "12 Elm St", "Springfield Gardens",
-         false, false},
-        {"an address and a city as long as the Ledgerly holds", longest, longestCity, true,
+        {"a long city: the columns after it make room", "12 Elm St", "Springfield Gardens", false,
          false},
+        {"an address and a city as long as the Ledgerly holds", longest, longestCity, true, false},
     };
     int files = 0;
     for (const auto& c : cases) {
