@@ -3,9 +3,10 @@
 // clicked until the click returns, which is when the file is written. That is
 // the page set up and measured, the report's name asked of the stand-in
 // appraisal program (its own process, as for bench_AuditTrail) and printed
-// under the title, both walks over every record (the listings, then the
-// sales of the year), the rows printed a page at a time with the headings
-// again on each page, and the job sent.
+// under the title, the walk that measures the texts for the columns' widths
+// and the two that print the listings, then the sales of the year, the rows
+// printed a page at a time with the headings again on each page, and the job
+// sent.
 //
 // Every record takes part and is valid at the effective date: three in four
 // are listings (active, under contract, cancelled), one in four a sale within

@@ -1,5 +1,6 @@
 #include "FailureWords.h"
 
+#include "Printer.h"
 #include "VbError.h"
 
 #include <optional>
@@ -127,12 +128,20 @@ std::optional<Explanation> ByNumber(const VbError& error) {
         return Explanation{QStringLiteral("the appraisal program did not answer in time"),
                            QStringLiteral("Wait until the appraisal program is ready and try "
                                           "again.")};
-    case ErrNo::PrinterError:
-        if (description == QLatin1String("No printer is installed."))
+    case ErrNo::PrinterError: {
+        const PrinterFailure failure = PrinterFailureOf(error);
+        if (failure.cause == PrinterFailure::NoPrinter)
             return Explanation{QStringLiteral("no printer is installed"),
                                QStringLiteral("Install a printer and try again.")};
+        // The job's file: told as that file error is (a full disk as a full disk).
+        if (failure.cause == PrinterFailure::File && failure.fileError != ErrNo::PrinterError)
+            if (auto file = ByNumber(VbError(failure.fileError))) return file;
+        if (failure.cause == PrinterFailure::Stopped)
+            return Explanation{QStringLiteral("the printer stopped before the end of the job"),
+                               QStringLiteral("Check the printer and try again.")};
         return Explanation{QStringLiteral("the printer did not take the job"),
                            QStringLiteral("Check the printer and try again.")};
+    }
     case ErrNo::NoCurrentRecord:
         return Explanation{QStringLiteral("the record is no longer in the Ledgerly"),
                            QStringLiteral("Look for the record again; another program may have "

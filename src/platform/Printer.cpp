@@ -1,7 +1,11 @@
 #include "Printer.h"
 
+#include "CheckedFileDevice.h"
+#include "FileBeside.h"
 #include "VbError.h"
+#include "VbFile.h"
 #include "VbNumber.h"
+#include "WinPath.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -19,15 +23,16 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QWidget>
 
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
+#include <cstdlib>
+#include <fcntl.h>
 #include <optional>
-#include <system_error>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vb {
 
@@ -41,24 +46,6 @@ constexpr int MeasuringDpi = 1200;
 constexpr double WindowMargin = 720;
 
 int failOnPage = 0;
-
-// The mode open() gives a new file: read-write for all, less the user's umask.
-// The umask is read where the kernel shows it, since setting it to read it
-// would change it for every thread meanwhile.
-mode_t NewFileMode() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok) return 0666 & ~mask;
-            }
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
 
 // A resolution-independent device to measure text on without a job.
 QPaintDevice& MeasuringDevice() {
@@ -79,8 +66,25 @@ QStringList LinesOf(const QString& item) {
     return item.split(lineBreak);
 }
 
+const QString NoPrinterInstalled = QStringLiteral("No printer is installed.");
+const QString StoppedOnPage = QStringLiteral("The printer stopped on page %1.");
+
 [[noreturn]] void RaisePrinterError(const QString& reason) {
     Raise(ErrNo::PrinterError, reason, QStringLiteral("Printer"));
+}
+
+// A job's file failed: the printer's error names the file and keeps the file
+// error behind it, which PrinterFailureOf reads back.
+[[noreturn]] void RaiseFileFailure(const QString& subject, int errnoValue, const QString& host) {
+    const long number = FileErrorNumber(errnoValue, ToWindows(host));
+    RaisePrinterError(QStringLiteral("%1 (error %2: %3).")
+                          .arg(subject)
+                          .arg(number)
+                          .arg(ErrorDescription(number)));
+}
+
+QByteArray Native(const QString& host) {
+    return QFile::encodeName(host);
 }
 
 } // namespace
@@ -120,10 +124,13 @@ QFont FontOf(const QString& name, double size, bool bold) {
 // Every job draws its pages into a PDF file of its own, the part file, and
 // hands it on only when it is complete: a PDF target's file is replaced by
 // it, a queue is sent it. (Qt's own queue engine sends whatever was drawn
-// when its painter ends, so a job it began could not be taken back.)
+// when its painter ends, so a job it began could not be taken back.) The
+// pages go into the part file through a device that keeps the first write
+// that failed: Qt's PDF engine does not look.
 class Printer::Job {
 public:
-    QPrinter printer{QPrinter::HighResolution};
+    std::unique_ptr<CheckedFileDevice> part;
+    std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     QString pdfPath; // a PDF target: the file the pages replace
     QString queue;   // a queue target: the printer the pages go to
@@ -131,7 +138,14 @@ public:
     QString partPath;
     int page = 1;
 
-    double Scale() const { return printer.resolution() / TwipsPerInch; }
+    double Scale() const { return writer->resolution() / TwipsPerInch; }
+
+    // What a failure of the job's file names.
+    QString Subject() const {
+        return pdfPath.isEmpty()
+                   ? QStringLiteral("The printer '%1' cannot take the job").arg(queue)
+                   : QStringLiteral("The PDF file '%1' could not be written").arg(pdfPath);
+    }
 
     // The painter draws in the font; its metrics on the printer. A report
     // prints item after item in one font, so the font is made and measured
@@ -140,7 +154,7 @@ public:
         if (!metrics_ || name != fontName_ || size != fontSize_ || bold != fontBold_) {
             const QFont font = FontOf(name, size, bold);
             painter.setFont(font);
-            metrics_.emplace(font, &printer);
+            metrics_.emplace(font, writer.get());
             fontName_ = name;
             fontSize_ = size;
             fontBold_ = bold;
@@ -151,7 +165,9 @@ public:
     // Stops drawing and throws the pages away.
     void Drop() {
         if (painter.isActive()) painter.end();
-        if (!partPath.isEmpty()) QFile::remove(partPath);
+        writer.reset();
+        part.reset();
+        if (!partPath.isEmpty()) ::unlink(Native(partPath).constData());
         partPath.clear();
     }
 
@@ -199,7 +215,11 @@ QString Printer::DeviceName() const {
     case Target::Kind::None:
         break;
     }
-    RaisePrinterError(QStringLiteral("No printer is installed."));
+    RaisePrinterError(NoPrinterInstalled);
+}
+
+QString Printer::PdfFile() const {
+    return CurrentTarget().pdfPath;
 }
 
 void Printer::setFontSize(double points) {
@@ -235,9 +255,22 @@ QString Printer::FaceFor(const QString& name) {
     return face;
 }
 
+const QFontMetricsF& Printer::Measuring() const {
+    if (!measuring_ || measuredName_ != fontName_ || measuredSize_ != fontSize_ ||
+        measuredBold_ != fontBold_) {
+        measuring_.emplace(FontOf(fontName_, fontSize_, fontBold_), &MeasuringDevice());
+        measuredName_ = fontName_;
+        measuredSize_ = fontSize_;
+        measuredBold_ = fontBold_;
+    }
+    return *measuring_;
+}
+
 double Printer::TextWidth(const QString& text) const {
-    (void)DeviceName(); // no printer, no measure
-    const QFontMetricsF metrics(FontOf(fontName_, fontSize_, fontBold_), &MeasuringDevice());
+    // No printer, no measure; a job under way has one (a report measures
+    // its rows as it prints them: the printer is not looked up each time).
+    if (!job_) (void)DeviceName();
+    const QFontMetricsF& metrics = Measuring();
     double widest = 0;
     for (const QString& line : LinesOf(text))
         widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -245,9 +278,8 @@ double Printer::TextWidth(const QString& text) const {
 }
 
 double Printer::TextHeight(const QString& text) const {
-    (void)DeviceName();
-    const QFontMetricsF metrics(FontOf(fontName_, fontSize_, fontBold_), &MeasuringDevice());
-    return LinesOf(text).size() * metrics.lineSpacing() * TwipsPerInch / MeasuringDpi;
+    if (!job_) (void)DeviceName();
+    return LinesOf(text).size() * Measuring().lineSpacing() * TwipsPerInch / MeasuringDpi;
 }
 
 double Printer::Width() const {
@@ -279,54 +311,56 @@ void Printer::FailJob(const QString& reason) {
     RaisePrinterError(reason);
 }
 
+void Printer::FailJobFile(int errnoValue) {
+    const QString subject = job_->Subject();
+    const QString file = job_->pdfPath.isEmpty() ? job_->partPath : job_->pdfPath;
+    job_->Drop();
+    job_.reset();
+    x_ = y_ = 0;
+    RaiseFileFailure(subject, errnoValue, file);
+}
+
 void Printer::BeginJob() {
     if (job_) return;
     const Target target = CurrentTarget();
-    if (target.kind == Target::Kind::None)
-        RaisePrinterError(QStringLiteral("No printer is installed."));
+    if (target.kind == Target::Kind::None) RaisePrinterError(NoPrinterInstalled);
 
     auto job = std::make_unique<Job>();
-    QString partTemplate;
+    int fd = -1;
     if (target.kind == Target::Kind::Pdf) {
-        // Beside the PDF, so that it takes the PDF's place in one step.
-        const QFileInfo pdf(target.pdfPath);
-        partTemplate =
-            pdf.absolutePath() + QStringLiteral("/.") + pdf.fileName() + QStringLiteral(".XXXXXX");
-        if (!pdf.absoluteDir().exists())
-            RaisePrinterError(QStringLiteral("The PDF file '%1' cannot be written: the folder "
-                                             "'%2' does not exist.")
-                                  .arg(target.pdfPath, pdf.absolutePath()));
         job->pdfPath = target.pdfPath;
+        // A link keeps pointing where it did: the file it names is replaced.
+        const QString linked = QFileInfo(target.pdfPath).canonicalFilePath();
+        const QString replaced = linked.isEmpty() ? target.pdfPath : linked;
+        // Beside the PDF, so that it takes the PDF's place in one step.
+        RemoveLeftoversBeside(replaced);
+        fd = CreateFileBeside(replaced, job->partPath);
+        if (fd < 0) RaiseFileFailure(job->Subject(), errno, target.pdfPath);
     } else {
-        partTemplate = QDir::tempPath() + QStringLiteral("/tarnwick-print-XXXXXX.pdf");
         job->queue = target.queue;
+        QByteArray name = Native(QDir::tempPath() + QStringLiteral("/tarnwick-print-XXXXXX.pdf"));
+        fd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+        if (fd < 0) RaiseFileFailure(job->Subject(), errno, QFile::decodeName(name));
+        job->partPath = QFile::decodeName(name);
     }
-    QTemporaryFile part(partTemplate);
-    part.setAutoRemove(false);
-    if (!part.open())
-        RaisePrinterError(target.kind == Target::Kind::Pdf
-                              ? QStringLiteral("The PDF file '%1' cannot be written: %2.")
-                                    .arg(target.pdfPath, part.errorString())
-                              : QStringLiteral("The printer '%1' cannot take the job: %2.")
-                                    .arg(target.queue, part.errorString()));
-    job->partPath = part.fileName();
-    part.close();
+    job->part = std::make_unique<CheckedFileDevice>(fd);
+    job->writer = std::make_unique<QPdfWriter>(job->part.get());
 
-    QPrinter& printer = job->printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(job->partPath);
+    QPdfWriter& writer = *job->writer;
+    writer.setResolution(MeasuringDpi);
     job->pageSize = target.PageSize();
-    printer.setPageSize(job->pageSize);
-    printer.setDocName(QStringLiteral("Tarnwick"));
-    printer.setFullPage(true);
-    printer.setPageOrientation(orientation_ == vbPRORLandscape ? QPageLayout::Landscape
-                                                               : QPageLayout::Portrait);
+    writer.setPageLayout(QPageLayout(job->pageSize,
+                                     orientation_ == vbPRORLandscape ? QPageLayout::Landscape
+                                                                     : QPageLayout::Portrait,
+                                     QMarginsF()));
+    writer.setTitle(QStringLiteral("Tarnwick"));
+    writer.setCreator(QStringLiteral("Tarnwick"));
     job_ = std::move(job);
-    if (failOnPage == 1) FailJob(QStringLiteral("The printer stopped on page 1."));
-    if (!job_->painter.begin(&printer))
-        FailJob(target.kind == Target::Kind::Pdf
-                    ? QStringLiteral("The PDF file '%1' cannot be written.").arg(target.pdfPath)
-                    : QStringLiteral("The printer '%1' cannot take the job.").arg(target.queue));
+    if (failOnPage == 1) FailJob(StoppedOnPage.arg(1));
+    if (!job_->painter.begin(&writer)) {
+        if (const int failure = job_->part->Failure()) FailJobFile(failure);
+        FailJob(job_->Subject() + QLatin1Char('.'));
+    }
 }
 
 void Printer::Print(const QString& item) {
@@ -353,9 +387,11 @@ void Printer::Print(double number) {
 void Printer::NewPage() {
     BeginJob();
     const int next = job_->page + 1;
-    if (failOnPage == next) FailJob(QStringLiteral("The printer stopped on page %1.").arg(next));
-    if (!job_->printer.newPage())
-        FailJob(QStringLiteral("The printer stopped on page %1.").arg(next));
+    if (failOnPage == next) FailJob(StoppedOnPage.arg(next));
+    const bool turned = job_->writer->newPage();
+    // The finished page went to the file: a disk that filled up stops the job here.
+    if (const int failure = job_->part->Failure()) FailJobFile(failure);
+    if (!turned) FailJob(StoppedOnPage.arg(next));
     job_->page = next;
     x_ = y_ = 0;
 }
@@ -363,33 +399,29 @@ void Printer::NewPage() {
 void Printer::EndDoc() {
     x_ = y_ = 0;
     if (!job_) return;
+    const bool drawn = job_->painter.end();
+    // Every byte of the document on the disk, or the job fails.
+    if (const int failure = job_->part->Finish()) FailJobFile(failure);
+    if (!drawn) FailJob(job_->Subject() + QLatin1Char('.'));
     std::unique_ptr<Job> job = std::move(job_);
-    const bool drawn = job->painter.end() && job->printer.printerState() != QPrinter::Error;
-    if (!drawn) {
-        job->Drop();
-        RaisePrinterError(
-            job->pdfPath.isEmpty()
-                ? QStringLiteral("The printer '%1' did not accept the job.").arg(job->queue)
-                : QStringLiteral("The PDF file '%1' could not be written.").arg(job->pdfPath));
-    }
     if (!job->queue.isEmpty()) {
         SendToQueue(*job);
         return;
     }
-    // The part file was made private; the PDF gets the mode of the one it
-    // replaces, or the mode the user's umask gives any new file.
-    struct stat replaced {};
-    const mode_t mode = ::stat(QFile::encodeName(job->pdfPath).constData(), &replaced) == 0
-                            ? replaced.st_mode & 07777
-                            : NewFileMode();
-    ::chmod(QFile::encodeName(job->partPath).constData(), mode);
-    std::error_code error;
-    std::filesystem::rename(job->partPath.toStdString(), job->pdfPath.toStdString(), error);
-    if (error) {
+    // The PDF the part file replaces keeps its permissions; a new one has
+    // those the user's umask gives any new file, as the part file was made.
+    const QString linked = QFileInfo(job->pdfPath).canonicalFilePath();
+    const QString replaced = linked.isEmpty() ? job->pdfPath : linked;
+    struct stat existing {};
+    if (::stat(Native(replaced).constData(), &existing) == 0)
+        ::chmod(Native(job->partPath).constData(), existing.st_mode & 07777);
+    if (::rename(Native(job->partPath).constData(), Native(replaced).constData()) != 0) {
+        const int error = errno;
+        const QString subject = job->Subject();
         job->Drop();
-        RaisePrinterError(QStringLiteral("The PDF file '%1' could not be written: %2.")
-                              .arg(job->pdfPath, QString::fromStdString(error.message())));
+        RaiseFileFailure(subject, error, job->pdfPath);
     }
+    SyncFolderOf(replaced);
 }
 
 void Printer::SendToQueue(Job& job) {
@@ -447,6 +479,24 @@ void Printer::PrintWindow(QWidget& window) {
         throw;
     }
     orientation_ = orientation;
+}
+
+PrinterFailure PrinterFailureOf(const VbError& error) {
+    PrinterFailure failure;
+    if (error.number() != ErrNo::PrinterError) return failure;
+    const QString& description = error.description();
+    static const QRegularExpression fileError(QStringLiteral("\\(error (-?\\d+): [^()]*\\)\\.$"));
+    if (description == NoPrinterInstalled) {
+        failure.cause = PrinterFailure::NoPrinter;
+    } else if (const QRegularExpressionMatch file = fileError.match(description); file.hasMatch()) {
+        failure.cause = PrinterFailure::File;
+        failure.fileError = file.captured(1).toLong();
+    } else if (description.startsWith(StoppedOnPage.section(QLatin1Char('%'), 0, 0))) {
+        failure.cause = PrinterFailure::Stopped;
+    } else {
+        failure.cause = PrinterFailure::Refused;
+    }
+    return failure;
 }
 
 } // namespace vb

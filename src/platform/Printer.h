@@ -11,17 +11,22 @@
 // Text is measured without a job; the job begins at the first output (a
 // printed item, NewPage or an image), so the orientation can still be set
 // after measuring. EndDoc sends the job: a PDF file is replaced whole, only
-// then; a queue is handed the finished pages (CUPS's lp command), on its own
-// paper. KillDoc, or any failure, drops the job: nothing reaches the printer
-// and a PDF file stays as it was. Every printer failure raises 482.
+// then, and only once every byte of it is on the disk; a queue is handed the
+// finished pages (CUPS's lp command), on its own paper. KillDoc, or any
+// failure, drops the job: nothing reaches the printer and a PDF file stays as
+// it was. Every printer failure raises 482; PrinterFailureOf tells why.
 
 #include <memory>
+#include <optional>
+#include <QFontMetricsF>
 #include <QString>
 
 class QImage;
 class QWidget;
 
 namespace vb {
+
+class VbError;
 
 inline constexpr int vbPRORPortrait = 1;
 inline constexpr int vbPRORLandscape = 2;
@@ -38,6 +43,8 @@ public:
 
     // The printer's name; 482 when there is no printer.
     QString DeviceName() const;
+    // The PDF file the printer writes (host path); empty for a queue or no printer.
+    QString PdfFile() const;
 
     QString FontName() const { return fontName_; }
     void setFontName(const QString& name) { fontName_ = name; }
@@ -99,8 +106,10 @@ private:
     struct Target;
 
     Target CurrentTarget() const;
+    const QFontMetricsF& Measuring() const;
     void BeginJob();
-    void FailJob(const QString& reason);
+    [[noreturn]] void FailJob(const QString& reason);
+    [[noreturn]] void FailJobFile(int errnoValue);
     static void SendToQueue(Job& job);
     void DrawImage(const QImage& image);
 
@@ -111,6 +120,25 @@ private:
     double y_ = 0;
     int orientation_ = vbPRORPortrait;
     std::unique_ptr<Job> job_;
+    // The font text is measured in, kept while the settings stay the same.
+    mutable std::optional<QFontMetricsF> measuring_;
+    mutable QString measuredName_;
+    mutable double measuredSize_ = 0;
+    mutable bool measuredBold_ = false;
 };
+
+// Why a job failed, read from the printer's error.
+struct PrinterFailure {
+    enum Cause {
+        NotPrinter, // the error is no printer error (482)
+        NoPrinter,  // there is no printer
+        File,       // the job's file could not be written
+        Stopped,    // the printer stopped in the middle of the job
+        Refused,    // the printer did not take the job
+    } cause = NotPrinter;
+    // File: the file error behind it (61 a full disk, 76 a missing folder, ...).
+    long fileError = 0;
+};
+PrinterFailure PrinterFailureOf(const VbError& error);
 
 } // namespace vb

@@ -350,10 +350,15 @@ private:
     void UpgradeListingTable(const QString& path, bool convertOlderFields);
 
     // frmMainPrint.cpp: the audit report's pieces.
-    // The heading line in Arial Narrow 10 bold, then the underline in the print style's font.
-    void PrintAuditHeadings(vb::Printer& printer, const QString& underline);
-    // Where each column starts, from x: every column under its heading.
-    void SetAuditColumns(vb::Printer& printer, AuditColumnPositions& columns, double x);
+    // The headings in Arial Narrow 10 bold, each where its column starts,
+    // then the underline in the print style's font.
+    void PrintAuditHeadings(vb::Printer& printer, const QString& underline,
+                            const AuditColumnPositions& columns);
+    // Where each column starts, from x: under its heading's place in the
+    // heading line, or further right where the widest value of the column
+    // before needs the room (a walk over the records measures the texts).
+    void SetAuditColumns(vb::Printer& printer, AuditColumnPositions& columns, double x,
+                         vb::ProgressWindow& progress, int& walked);
     // The current record's twelve fields at y; the printer ends one line below.
     void PrintAuditRow(vb::Printer& printer, double y, const AuditColumnPositions& columns);
     // The rows of a section's last page and the most a page of it holds.
@@ -367,6 +372,9 @@ private:
     AuditPage PrintAuditSection(vb::Printer& printer, const QString& underline,
                                 const AuditColumnPositions& columns, bool comps,
                                 vb::ProgressWindow& progress, int& walked);
+    // Set by SetAuditColumns: whether a column's values are cut to its room
+    // (the address and the city, where the page cannot hold them whole).
+    std::array<bool, AuditColumns> auditCut_{};
 
     // frmMainEffectiveDate.cpp: the date box's committed text becomes EffectiveDate.
     BaseDateEntry* baseDate_ = nullptr;

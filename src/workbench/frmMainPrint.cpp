@@ -4,6 +4,12 @@
 //
 // A printout that fails says so; an audit job that fails is dropped whole, so
 // nothing half-printed reaches the printer or the PDF file.
+//
+// No printed value of the audit report touches the next column: a column is
+// as wide as the widest value it prints and two blanks, and starts under its
+// heading's place in the heading line unless the column before needs more
+// room. Where the page cannot hold that, the address and the city are cut at
+// their column's end; numbers and dates never are.
 #include "frmMain.h"
 
 #include "common/modADO.h"
@@ -23,9 +29,13 @@
 #include "platform/VbDate.h"
 #include "platform/VbError.h"
 #include "platform/VbNumber.h"
+#include "platform/WinPath.h"
 #include "RecordPlace.h"
 #include "Validity.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,6 +44,9 @@ const QString HeadingFont = QStringLiteral("Arial Narrow");
 constexpr double HeadingSize = 10;
 const QString LineBreak = QStringLiteral("\r\n");
 const QString NoPrinter = QStringLiteral("No printer is installed.");
+// What parts a value from the next column: two blanks, as the heading line
+// parts its headings, so that a reader sees two values and not one.
+const QString ColumnGap = QStringLiteral("  ");
 
 // The heading line cut where the columns start; the last piece is "Sale $    ".
 const QString ColumnHeadings[frmMain::AuditColumns] = {
@@ -51,51 +64,72 @@ const QString ColumnHeadings[frmMain::AuditColumns] = {
     QStringLiteral("Sale $    "),
 };
 
-QString HeadingLine() {
-    QString line;
-    for (const QString& heading : ColumnHeadings)
-        line += heading;
-    return line;
-}
-
 // The twelve fields of a row as printed: texts trimmed, dates and prices
-// empty where the Ledgerly holds none.
+// empty where the Ledgerly holds none. A free text is cut to its column; the
+// widest value of a bounded one is known before any row is read (the date in
+// M/D/YYYY, a price up to 9,999,999 with its sign's place, a ZIP+4; "9"
+// stands for any digit).
 enum class Shown { Text, Date, Price };
 struct RowField {
     const char* name;
     Shown shown;
+    bool cut;              // a free text, cut at its column's end
+    const char* widest[2]; // the widest values of its kind
 };
 const RowField RowFields[frmMain::AuditColumns] = {
-    {"ADDRESS", Shown::Text},      {"CITY", Shown::Text},
-    {"ST", Shown::Text},           {"ZIP", Shown::Text},
-    {"ORIGLISTDATE", Shown::Date}, {"ORIGLISTPRICE", Shown::Price},
-    {"LASTLISTDATE", Shown::Date}, {"LASTLISTPRICE", Shown::Price},
-    {"CONTRACTDATE", Shown::Date}, {"LISTCANCELDATE", Shown::Date},
-    {"SALEDATE", Shown::Date},     {"SELLINGPR", Shown::Price},
+    {"ADDRESS", Shown::Text, true, {}},
+    {"CITY", Shown::Text, true, {}},
+    {"ST", Shown::Text, false, {}},
+    {"ZIP", Shown::Text, false, {"99999-9999"}},
+    {"ORIGLISTDATE", Shown::Date, false, {"99/99/9999"}},
+    {"ORIGLISTPRICE", Shown::Price, false, {" 9999999", "-9999999"}},
+    {"LASTLISTDATE", Shown::Date, false, {"99/99/9999"}},
+    {"LASTLISTPRICE", Shown::Price, false, {" 9999999", "-9999999"}},
+    {"CONTRACTDATE", Shown::Date, false, {"99/99/9999"}},
+    {"LISTCANCELDATE", Shown::Date, false, {"99/99/9999"}},
+    {"SALEDATE", Shown::Date, false, {"99/99/9999"}},
+    {"SELLINGPR", Shown::Price, false, {" 9999999", "-9999999"}},
 };
 
-void PrintField(vb::Printer& printer, vb::DataControl& records, const RowField& field) {
+QString FieldText(vb::DataControl& records, const RowField& field) {
     const QString name = QString::fromLatin1(field.name);
     switch (field.shown) {
     case Shown::Text:
-        printer.Print(Trim(adogetfield(records, name)));
-        return;
+        return Trim(adogetfield(records, name));
     case Shown::Date: {
         const vb::Date date = adogetfieldDate(records, name);
-        printer.Print(date == vb::Date::FromYMD(1900, 1, 1) ? QString() : vb::ShortDate(date));
-        return;
+        return date == vb::Date::FromYMD(1900, 1, 1) ? QString() : vb::ShortDate(date);
     }
     case Shown::Price: {
         const double price = adogetfieldDouble(records, name);
-        if (price == 0) {
-            printer.Print(QString());
-        } else {
-            // A whole number, halves to even, without the overflow of a 32-bit one.
-            printer.Print(std::nearbyint(price));
-        }
-        return;
+        // A whole number, halves to even, without the overflow of a 32-bit one;
+        // printed as a number prints, a blank in place of its sign.
+        return price == 0 ? QString() : vb::Str(std::nearbyint(price));
     }
     }
+    return {};
+}
+
+// The widest of the values a pattern stands for, in the printer's font.
+double WidestOf(vb::Printer& printer, const char* pattern) {
+    double widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, printer.TextWidth(QString::fromLatin1(pattern).replace(
+                                      QLatin1Char('9'), QLatin1Char(digit))));
+    return widest;
+}
+
+// The longest start of a text that is no wider than the room (give or take
+// a twip's rounding, as the room was measured from the same texts).
+QString CutTo(vb::Printer& printer, const QString& text, double room) {
+    room += 0.5;
+    if (printer.TextWidth(text) <= room) return text;
+    qsizetype fits = 0, over = text.size();
+    while (over - fits > 1) {
+        const qsizetype middle = (fits + over) / 2;
+        (printer.TextWidth(text.left(middle)) <= room ? fits : over) = middle;
+    }
+    return text.left(fits).trimmed();
 }
 
 // The mark as a number: text that is no number counts as 0.
@@ -155,48 +189,148 @@ QString PagesDone(const vb::Printer& printer) {
                      : QStringLiteral("%1 pages printed").arg(done);
 }
 
-// Tells the user why a printout did not print. The printer's own account
-// (the queue's or the file system's words) stays behind the details.
-void ReportNotPrinted(const QString& report, const vb::VbError& error) {
-    if (error.number() == vb::ErrNo::PrinterError) {
-        vb::MsgBoxDetails(NoPrinter, vb::FailureDetails(error), vb::vbOKOnly | vb::vbCritical,
-                          QStringLiteral("No Printer Found"));
+void ReportNoPrinter(const vb::VbError& error) {
+    // The printer's own account (the queue's or the file system's words)
+    // stays behind the details.
+    vb::MsgBoxDetails(NoPrinter, vb::FailureDetails(error), vb::vbOKOnly | vb::vbCritical,
+                      QStringLiteral("No Printer Found"));
+}
+
+// Tells the user why the audit report did not print: "No printer is
+// installed." only when there is none; otherwise the printer or the PDF
+// file it went to, and why, in plain words.
+void ReportAuditNotPrinted(vb::Printer& printer, const vb::VbError& error) {
+    const vb::PrinterFailure failure = vb::PrinterFailureOf(error);
+    if (failure.cause == vb::PrinterFailure::NoPrinter) {
+        ReportNoPrinter(error);
         return;
     }
-    vb::ReportFailure(QStringLiteral("The %1 was not printed").arg(report), error);
+    QString what = QStringLiteral("The Market Conditions Audit Report was not printed. ");
+    if (failure.cause == vb::PrinterFailure::NotPrinter) {
+        what += QStringLiteral("It could not be made");
+    } else if (const QString pdf = printer.PdfFile(); !pdf.isEmpty()) {
+        what += QStringLiteral("The PDF file '%1' could not be written").arg(vb::ToWindows(pdf));
+    } else {
+        QString name;
+        try {
+            name = printer.DeviceName();
+        } catch (const vb::VbError&) {
+            // The printer went since; the reason still says what happened.
+        }
+        what += name.isEmpty()
+                    ? QStringLiteral("It could not be sent to the printer")
+                    : QStringLiteral("It could not be sent to the printer '%1'").arg(name);
+    }
+    vb::ReportFailure(what, error);
 }
 
 } // namespace
 
-void frmMain::PrintAuditHeadings(vb::Printer& printer, const QString& underline) {
-    printer.setCurrentX(PrintStyle.leftMargin);
+void frmMain::PrintAuditHeadings(vb::Printer& printer, const QString& underline,
+                                 const AuditColumnPositions& columns) {
     printer.setFontName(HeadingFont);
     printer.setFontSize(HeadingSize);
     printer.setFontBold(true);
-    printer.Print(HeadingLine());
+    const double y = printer.CurrentY();
+    for (int k = 0; k < AuditColumns; ++k) {
+        printer.setCurrentX(columns[k]);
+        printer.setCurrentY(y);
+        printer.Print(ColumnHeadings[k].trimmed());
+    }
     ApplyPrintStyle(printer, false);
     printer.Print(underline);
 }
 
-void frmMain::SetAuditColumns(vb::Printer& printer, AuditColumnPositions& columns, double x) {
+void frmMain::SetAuditColumns(vb::Printer& printer, AuditColumnPositions& columns, double x,
+                              vb::ProgressWindow& progress, int& walked) {
+    // Where the heading line puts each column, and the least room a heading takes.
     printer.setFontName(HeadingFont);
     printer.setFontSize(HeadingSize);
     printer.setFontBold(true);
-    columns[0] = x;
-    for (int k = 1; k < AuditColumns; ++k)
-        columns[k] = columns[k - 1] + printer.TextWidth(ColumnHeadings[k - 1]);
+    AuditColumnPositions headed{};
+    std::array<double, AuditColumns> least{};
+    headed[0] = x;
+    for (int k = 0; k < AuditColumns; ++k) {
+        if (k > 0) headed[k] = headed[k - 1] + printer.TextWidth(ColumnHeadings[k - 1]);
+        least[k] = printer.TextWidth(ColumnHeadings[k].trimmed() + ColumnGap);
+    }
+
+    // The widest value of each column in the row font: bounded ones by their
+    // kind, texts as the rows that print hold them.
+    printer.setFontBold(false);
+    std::array<double, AuditColumns> widest{};
+    for (int k = 0; k < AuditColumns; ++k)
+        for (const char* pattern : RowFields[k].widest)
+            if (pattern) widest[k] = std::max(widest[k], WidestOf(printer, pattern));
+    vb::DataControl& records = *adoLedgerly;
+    vb::Recordset& set = records.recordset();
+    // Cities, states and ZIP codes come again and again: each is measured once.
+    QHash<QString, double> measured;
+    if (set.RecordCount() > 0) set.MoveFirst();
+    while (!set.Eof()) {
+        if (IsAuditListing(records) || IsAuditComp(records))
+            for (int k = 0; k < AuditColumns; ++k) {
+                if (RowFields[k].shown != Shown::Text) continue;
+                const QString text = FieldText(records, RowFields[k]);
+                auto width = measured.constFind(text);
+                if (width == measured.cend())
+                    width = measured.insert(text, printer.TextWidth(text));
+                widest[k] = std::max(widest[k], *width);
+            }
+        set.MoveNext();
+        progress.Step(++walked, PagesDone(printer));
+    }
+    const double gap = printer.TextWidth(ColumnGap);
+
+    // The columns from x, the free texts given at most `cap` of room each;
+    // answers where the last column's widest value ends.
+    const auto place = [&](double cap, bool underHeadings) {
+        columns[0] = x;
+        for (int k = 1; k < AuditColumns; ++k) {
+            double room = widest[k - 1] + gap;
+            if (RowFields[k - 1].cut) room = std::min(room, cap);
+            columns[k] = columns[k - 1] + std::max(room, least[k - 1]);
+            if (underHeadings) columns[k] = std::max(columns[k], headed[k]);
+        }
+        return columns[AuditColumns - 1] +
+               std::max(widest[AuditColumns - 1], least[AuditColumns - 1] - gap);
+    };
+    const double edge = printer.Width() - PrintStyle.rightMargin;
+    double most = 0;
+    for (int k = 0; k < AuditColumns; ++k)
+        if (RowFields[k].cut) most = std::max(most, widest[k] + gap);
+    // The largest room for the free texts that the page holds; a free text
+    // whose widest value gets less is cut.
+    const auto cutTo = [&](double cap, bool underHeadings) {
+        place(cap, underHeadings);
+        for (int k = 0; k < AuditColumns; ++k)
+            auditCut_[k] = RowFields[k].cut && widest[k] + gap > cap;
+    };
+    for (const bool underHeadings : {true, false}) {
+        if (place(most, underHeadings) <= edge) return cutTo(most, underHeadings);
+        double fits = 0, over = most;
+        if (place(fits, underHeadings) > edge) continue;
+        while (over - fits > 1) {
+            const double middle = (fits + over) / 2;
+            (place(middle, underHeadings) <= edge ? fits : over) = middle;
+        }
+        return cutTo(fits, underHeadings);
+    }
+    // Not even the numbers fit the paper: they run on past its margin, whole.
+    cutTo(0, false);
 }
 
 void frmMain::PrintAuditRow(vb::Printer& printer, double y, const AuditColumnPositions& columns) {
     vb::DataControl& records = *adoLedgerly;
     printer.setFontName(HeadingFont);
     printer.setFontSize(HeadingSize);
-    printer.setCurrentX(PrintStyle.leftMargin);
-    PrintField(printer, records, RowFields[0]);
-    for (int k = 1; k < AuditColumns; ++k) {
-        printer.setCurrentX(columns[k]);
-        printer.setCurrentY(y);
-        PrintField(printer, records, RowFields[k]);
+    const double gap = printer.TextWidth(ColumnGap);
+    for (int k = 0; k < AuditColumns; ++k) {
+        printer.setCurrentX(k == 0 ? PrintStyle.leftMargin : columns[k]);
+        if (k > 0) printer.setCurrentY(y);
+        QString text = FieldText(records, RowFields[k]);
+        if (auditCut_[k]) text = CutTo(printer, text, columns[k + 1] - columns[k] - gap);
+        printer.Print(text);
     }
 }
 
@@ -212,15 +346,17 @@ frmMain::AuditPage frmMain::PrintAuditSection(vb::Printer& printer, const QStrin
     while (!set.Eof()) {
         printer.setCurrentX(PrintStyle.leftMargin);
         if (comps ? IsAuditComp(records) : IsAuditListing(records)) {
-            PrintAuditRow(printer, y, columns);
-            ++count;
-            if (count == lines) {
+            // A full page goes on to the next only when another row follows.
+            if (count > 0 && count == lines) {
                 count = 0;
                 printer.NewPage();
                 printer.setCurrentY(PrintStyle.topMargin);
-                PrintAuditHeadings(printer, underline);
+                PrintAuditHeadings(printer, underline, columns);
                 printer.setFontBold(false);
+                y = printer.CurrentY();
             }
+            PrintAuditRow(printer, y, columns);
+            ++count;
         }
         y = printer.CurrentY();
         set.MoveNext();
@@ -281,19 +417,22 @@ void frmMain::cmdPrintAudit_Click() {
         printer.Print(QStringLiteral("Listings:"));
         printer.Print(LineBreak);
 
-        AuditColumnPositions columns{};
-        PrintAuditHeadings(printer, underline);
-        SetAuditColumns(printer, columns, PrintStyle.leftMargin);
-        printer.setFontSize(HeadingSize);
-        printer.setFontBold(false);
-
-        // Two walks over every record, with the record-move work held still.
+        // Three walks over every record (the columns' widths, then each
+        // section), with the record-move work held still.
         const Hourglass hourglass;
         walked = true;
         const ExplanationHold hold(*this);
         vb::ProgressWindow progress(QStringLiteral("Printing the Market Conditions Audit Report"),
-                                    2 * set.RecordCount());
+                                    3 * set.RecordCount());
         int rowsWalked = 0;
+        AuditColumnPositions columns{};
+        SetAuditColumns(printer, columns, PrintStyle.leftMargin, progress, rowsWalked);
+        PrintAuditHeadings(printer, underline, columns);
+        // The row font, in which the listings' rows a page are counted.
+        printer.setFontName(HeadingFont);
+        printer.setFontSize(HeadingSize);
+        printer.setFontBold(false);
+
         const AuditPage listings =
             PrintAuditSection(printer, underline, columns, false, progress, rowsWalked);
 
@@ -314,7 +453,7 @@ void frmMain::cmdPrintAudit_Click() {
         printer.setCurrentX(PrintStyle.leftMargin);
         printer.Print(QStringLiteral("Comps:"));
         printer.Print(LineBreak);
-        PrintAuditHeadings(printer, underline);
+        PrintAuditHeadings(printer, underline, columns);
         printer.setFontSize(HeadingSize);
         printer.setFontBold(false);
         PrintAuditSection(printer, underline, columns, true, progress, rowsWalked);
@@ -328,7 +467,7 @@ void frmMain::cmdPrintAudit_Click() {
         } catch (const vb::VbError&) {
             // The printout's own failure is the one to tell.
         }
-        ReportNotPrinted(QStringLiteral("Market Conditions Audit Report"), error);
+        ReportAuditNotPrinted(printer, error);
     } catch (...) {
         printer.KillDoc();
         throw;
@@ -341,6 +480,9 @@ void frmMain::cmdPrintCalc_Click() {
     try {
         vb::Printer::Default().PrintWindow(*this);
     } catch (const vb::VbError& error) {
-        ReportNotPrinted(QStringLiteral("calculation window"), error);
+        if (error.number() == vb::ErrNo::PrinterError)
+            ReportNoPrinter(error);
+        else
+            vb::ReportFailure(QStringLiteral("The calculation window was not printed"), error);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/FailureWords.h"
 #include "platform/Database.h"
+#include "platform/Printer.h"
 #include "platform/Recordset.h"
 #include "platform/TextLines.h"
 #include "platform/VbError.h"
@@ -67,6 +68,26 @@ protected:
     }
 
     static void Execute(const QString& sql) { vb::Database::Open(Ledgerly)->Execute(sql); }
+
+    // The error of a two-page printout to a PDF file of the drive (none: no
+    // printer), the printer stopping at a page when one is given.
+    vb::VbError Printed(const QString& pdf, int stopsAtPage = 0) {
+        if (pdf.isEmpty())
+            qunsetenv("TARNWICK_PRINT_TO");
+        else
+            qputenv("TARNWICK_PRINT_TO", Host(pdf).toUtf8());
+        vb::Printer::FailOnPage(stopsAtPage);
+        vb::Printer printer;
+        const vb::VbError error = Raised([&] {
+            printer.Print(QStringLiteral("one"));
+            printer.NewPage();
+            printer.Print(QStringLiteral("two"));
+            printer.EndDoc();
+        });
+        vb::Printer::FailOnPage(0);
+        qunsetenv("TARNWICK_PRINT_TO");
+        return error;
+    }
 
     sqlite3* other_ = nullptr;
 };
@@ -196,7 +217,14 @@ TEST_F(FailureWordsTest, FailuresOfFilesTheAppraisalProgramAndThePrinterAreToldI
          "the appraisal program refused it"},
         {"appraisal program slow", vb::VbError(vb::ErrNo::DdeTimeout),
          "the appraisal program did not answer in time"},
-        {"printer",
+        {"no printer", Printed({}), "no printer is installed"},
+        {"printing to a PDF in a missing folder", Printed("NOWHERE/A.PDF"),
+         "its folder does not exist"},
+        {"printing to a PDF through a file", Printed("MAPS/KEPT.MAP/A.PDF"),
+         "it is a folder, or its path runs through a file"},
+        {"printer stopping in the middle", Printed("DATA/A.PDF", 2),
+         "the printer stopped before the end of the job"},
+        {"printer queue refusing the job",
          vb::VbError(vb::ErrNo::PrinterError, "The printer 'Office' did not accept the "
                                               "job: lp: Error - no such queue."),
          "the printer did not take the job"},

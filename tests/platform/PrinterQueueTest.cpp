@@ -1,6 +1,7 @@
 // The printer object on a CUPS queue (a PDF queue of the test's own): jobs on
 // the queue's own paper, and only finished jobs reach it.
 
+#include "platform/FailureWords.h"
 #include "platform/Printer.h"
 #include "platform/VbError.h"
 #include "support/ErrorOf.h"
@@ -76,6 +77,7 @@ TEST_F(PrinterQueueTest, AQueueRefusingTheJobIs482NamingThePrinter) {
     } catch (const vb::VbError& error) {
         EXPECT_EQ(error.number(), vb::ErrNo::PrinterError);
         EXPECT_TRUE(error.description().contains(queue_)) << error.description().toStdString();
+        EXPECT_EQ(vb::FailureInWords(error), "the printer did not take the job");
     }
     EXPECT_EQ(printer.Page(), 0);
     EXPECT_EQ(TemporaryFiles().join(QLatin1Char(' ')).toStdString(), "");

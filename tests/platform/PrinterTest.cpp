@@ -1,9 +1,11 @@
 // The printer object: no printer means 482 for every use; a PDF printer
 // read back as a reader sees the paper (places from its top-left corner in
 // twips, lines, pages, faces, images); jobs that only reach the file when
-// they end, and leave it as it was when cancelled or failed.
+// they end, whole, and leave it as it was when cancelled or failed, a disk
+// that fills up included.
 
 #include "platform/Printer.h"
+#include "platform/FailureWords.h"
 #include "platform/VbError.h"
 #include "support/ErrorOf.h"
 #include "support/PdfFile.h"
@@ -16,10 +18,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using tarnwick::test::ErrorOf;
@@ -395,6 +400,111 @@ TEST_F(PrinterPdfTest, ACancelledOrFailedJobLeavesTheEarlierFileAsItWas) {
         printer.Print(QStringLiteral("again"));
         printer.EndDoc();
         EXPECT_EQ(PdfFile(pdf_).Layout().simplified(), "again") << c.what;
+    }
+}
+
+// While it lives, no file of the process grows past `room` bytes: the
+// kernel refuses the write as it refuses one on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t room) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = saved_;
+        limit.rlim_cur = room;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved_ {};
+    void (*signal_)(int) = SIG_DFL;
+};
+
+// A job of pages of varied text, as a report's rows are, printed and sent:
+// the error it raised, if any, and the page it had reached then (one past
+// the last when sending it failed).
+struct JobOutcome {
+    std::optional<vb::VbError> error;
+    int page = 0;
+};
+JobOutcome PrintJob(vb::Printer& printer, int pages) {
+    JobOutcome outcome;
+    try {
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1) printer.NewPage();
+            outcome.page = page;
+            for (int line = 0; line < 40; ++line) {
+                printer.setCurrentX(1008);
+                printer.Print(
+                    QStringLiteral("%1 Maple Court %2 Springfield IL 62701-%3 %4/%5/2026 %6")
+                        .arg(page * 100 + line)
+                        .arg(QChar('A' + line % 26))
+                        .arg(1000 + line * 37)
+                        .arg(1 + line % 12)
+                        .arg(1 + page % 28)
+                        .arg(100000 + page * 7919 + line * 104729));
+            }
+        }
+        outcome.page = pages + 1;
+        printer.EndDoc();
+    } catch (const vb::VbError& error) {
+        outcome.error = error;
+    }
+    return outcome;
+}
+
+// However little room is missing, the job fails with the disk named as
+// full: a long job at the page that no longer fits, a short one when it is
+// sent. The earlier printout stays and no part of the new one is left.
+TEST_F(PrinterPdfTest, ADiskThatFillsUpFailsTheJobAndLeavesTheEarlierFile) {
+    vb::Printer printer;
+    ASSERT_FALSE(PrintJob(printer, 2).error);
+    const qint64 shortJob = QFileInfo(pdf_).size();
+    const QByteArray earlier = "%PDF-1.4 the earlier printout";
+
+    const struct {
+        const char* what;
+        rlim_t room;
+        int pages;
+        bool stopsAtAPage;
+    } cases[] = {
+        {"a few KiB of room", 4 * 1024, 2, false},
+        {"one byte short of the whole job", rlim_t(shortJob - 1), 2, false},
+        {"room for a few pages of a long job", 128 * 1024, 60, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(pdf_, earlier);
+        JobOutcome outcome;
+        {
+            const FileSizeLimit limit(c.room);
+            outcome = PrintJob(printer, c.pages);
+        }
+        ASSERT_TRUE(outcome.error) << "the job was sent";
+        const vb::VbError& error = *outcome.error;
+        EXPECT_EQ(error.number(), vb::ErrNo::PrinterError);
+        const vb::PrinterFailure failure = vb::PrinterFailureOf(error);
+        EXPECT_EQ(failure.cause, vb::PrinterFailure::File);
+        EXPECT_EQ(failure.fileError, vb::ErrNo::DiskFull);
+        EXPECT_EQ(vb::FailureInWords(error), "the disk is full");
+        EXPECT_TRUE(error.description().contains(pdf_)) << error.description().toStdString();
+        if (c.stopsAtAPage)
+            EXPECT_LT(outcome.page, c.pages) << "the job went on past the full disk";
+        else
+            EXPECT_EQ(outcome.page, c.pages + 1);
+        EXPECT_EQ(printer.Page(), 0) << "the job is gone";
+        EXPECT_EQ(ReadAll(pdf_), earlier);
+        EXPECT_EQ(FilesBesidePdf(), QStringList{QStringLiteral("printout.pdf")});
+
+        // With the room back the same job prints whole.
+        ASSERT_FALSE(PrintJob(printer, c.pages).error);
+        EXPECT_EQ(PdfFile(pdf_).Pages().size(), c.pages);
     }
 }
 

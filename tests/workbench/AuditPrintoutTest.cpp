@@ -2,8 +2,9 @@
 // buttons to a PDF file and read back as a reader reads it: the texts, the
 // rows of each section in key order and the columns they start in, the page
 // breaks, the paper and the faces; the report name asked for while the
-// appraisal program runs; the printout without a printer, with a printer that
-// fails and with a file that cannot be written; and the print of the
+// appraisal program runs; values that stand clear of the next column; the
+// printout without a printer, with a printer that fails, with a file that
+// cannot be written and on a disk that fills up; and the print of the
 // calculation tab.
 
 #include "ConnectedMainWindow.h"
@@ -33,7 +34,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using tarnwick::test::ConnectedMainWindow;
 using tarnwick::test::ListingSql;
@@ -57,6 +62,7 @@ const QString Headings =
 // The words of the heading line where each of the twelve columns starts.
 constexpr int ColumnWords[12] = {0, 1, 2, 3, 4, 7, 10, 13, 16, 18, 21, 23};
 const QString NoPrinter = QStringLiteral("No printer is installed.");
+const QString NotPrinted = QStringLiteral("The Market Conditions Audit Report was not printed.");
 const QString ReportNameQuestion = QStringLiteral("Do you wish to include the report name ");
 
 // The margins, in twips.
@@ -351,18 +357,43 @@ protected:
         return boxes;
     }
 
-    // The message of a printout that did not print, and no other box after the question.
-    static void ExpectNoPrinterMessage(bool asked) {
+    // The message of a printout without a printer, and no other box.
+    static void ExpectNoPrinterMessage() {
         const QList<vb::ShownDialog> boxes = Boxes();
-        ASSERT_EQ(boxes.size(), asked ? 2 : 1);
-        if (asked) {
-            EXPECT_TRUE(boxes[0].text.startsWith(ReportNameQuestion));
-        }
+        ASSERT_EQ(boxes.size(), 1);
         const vb::ShownDialog& told = boxes.last();
         EXPECT_EQ(told.text, NoPrinter);
         EXPECT_TRUE(told.details.startsWith("Error 482: ")) << "the printer's own account behind";
         EXPECT_EQ(told.title, "No Printer Found");
         EXPECT_EQ(told.style, vb::vbOKOnly | vb::vbCritical);
+    }
+
+    // The box of a printout that did not print although there is a printer:
+    // the report, the PDF file and why, in words with no number (those are
+    // behind the details), and no other box but the report name question.
+    static void ExpectNotPrinted(const QString& file, const QString& why) {
+        const QList<vb::ShownDialog> boxes = Boxes();
+        ASSERT_FALSE(boxes.isEmpty());
+        ASSERT_LE(boxes.size(), 2);
+        if (boxes.size() == 2) {
+            EXPECT_TRUE(boxes[0].text.startsWith(ReportNameQuestion));
+        }
+        const vb::ShownDialog& told = boxes.last();
+        EXPECT_TRUE(told.text.startsWith(NotPrinted + " The PDF file '" + file +
+                                         "' could not be written: " + why + "."))
+            << told.text.toStdString();
+        EXPECT_FALSE(told.text.contains(QRegularExpression("\\d"))) << told.text.toStdString();
+        EXPECT_TRUE(told.details.startsWith("Error 482: ")) << told.details.toStdString();
+        EXPECT_NE(told.title, "No Printer Found");
+        EXPECT_EQ(told.style, vb::vbOKOnly | vb::vbExclamation);
+    }
+
+    // Print clicked, the report name declined when the job got that far, and
+    // the box that says it did not print.
+    void PrintFailing(bool asked = true) {
+        if (asked) DialogScript::Answer(vb::vbNo, ReportNameQuestion);
+        DialogScript::Answer(vb::vbOK, NotPrinted);
+        ClickButton(main_->cmdPrintAudit);
     }
 
     // The rows of a section (ids beginning with the letter, count of them)
@@ -446,10 +477,107 @@ TEST_F(AuditPrintoutTest, EachSectionListsItsRowsInKeyOrderUnderTheirHeadings) {
     EXPECT_NEAR(database.words[0].left, Margin, Near);
     const double blank = 60; // Times New Roman 12 bold
     EXPECT_NEAR(database.words[2].left - database.words[1].right, 2 * blank, Near);
-    // The long address runs on into the City column, not cut.
+    // The long address is printed whole: the City column makes room for it.
     const PrintedLine longRow = printout.Find(LongAddress + " 1/10/2024 200000 2/1/2024 195000");
     ASSERT_EQ(longRow.page, 1);
-    EXPECT_GT(longRow.words[4].right, printout.ColumnStarts().value(1));
+    EXPECT_LT(longRow.words[4].right, printout.ColumnStarts().value(1));
+}
+
+// Every printed value stands at least a blank clear of the next column: the
+// widest dates (M/D/YYYY), prices (9,999,999 and its negative) and ZIP+4
+// whole, each under its heading; the heading line's places kept where the
+// values fit them; and where the page cannot hold the address and the city
+// beside the rest, those two are cut at their column's end, never a number
+// or a date.
+TEST_F(AuditPrintoutTest, NoPrintedValueTouchesTheNextColumn) {
+    const auto widest = [](const QString& key, const QString& address, const QString& city,
+                           bool sold) {
+        const QString row = ListingSql(key, {{"ST", "'WV'"},
+                                             {"ZIP", "'62701-1234'"},
+                                             {"ORIGLISTDATE", "'2023-12-28'"},
+                                             {"ORIGLISTPRICE", "9999999"},
+                                             {"LASTLISTDATE", "'2023-12-28'"},
+                                             {"LASTLISTPRICE", "-9999999"},
+                                             {"CONTRACTDATE", "'2023-12-20'"},
+                                             {"LISTCANCELDATE", "'2023-12-22'"},
+                                             {"SALEDATE", sold ? "'2023-12-28'" : "'2026-12-16'"},
+                                             {"SELLINGPR", "9999999"}});
+        return row + "UPDATE COMPS SET ADDRESS = '" + address + "', CITY = '" + city +
+               "' WHERE CENTRALKEY = '" + key + "';";
+    };
+    const QString numbers = "WV|62701-1234|12/28/2023| 9999999|12/28/2023|-9999999|12/20/2023|"
+                            "12/22/2023|%1| 9999999";
+    const QString longest = QString(50, 'W'), longestCity = QString(20, 'W');
+    const struct {
+        const char* what;
+        QString address, city; // as both rows hold them
+        bool cut;              // the page cannot hold them whole
+        bool headingPlaces;    // the first four columns where the heading line puts them
+    } cases[] = {
+        {"the widest numbers, dates and ZIP+4", "12 Elm St", "Springfield", false, true},
+        {"a long city: the columns after it make room", "12 Elm St", "Springfield Gardens", false,
+         false},
+        {"an address and a city as long as the Ledgerly holds", longest, longestCity, true, false},
+    };
+    int files = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript::Reset();
+        Open(QStringLiteral("WIDE%1.MDB").arg(++files),
+             widest("A", c.address, c.city, false) + widest("B", c.address, c.city, true));
+        Print();
+        const Printout printout(pdf_);
+        const QStringList outline = printout.Outline(1);
+        const QStringList rows = outline.filter("|");
+        ASSERT_EQ(rows.size(), 2) << outline.join('\n').toStdString();
+        const QString sold[] = {"12/16/2026", "12/28/2023"};
+        for (int i = 0; i < 2; ++i) {
+            const QStringList columns = rows[i].split('|');
+            ASSERT_EQ(columns.size(), 12) << rows[i].toStdString();
+            EXPECT_EQ(columns.mid(2).join('|'), numbers.arg(sold[i])) << "whole, under its heading";
+            if (c.cut) {
+                for (int k : {0, 1}) {
+                    const QString& held = k == 0 ? c.address : c.city;
+                    EXPECT_TRUE(held.startsWith(columns[k]) && columns[k].size() < held.size() &&
+                                columns[k].size() > 5)
+                        << columns[k].toStdString();
+                }
+            } else {
+                EXPECT_EQ(columns.mid(0, 2), QStringList({c.address, c.city}));
+            }
+        }
+        // Clear of the next column by a blank, and inside the right margin.
+        const QList<double> starts = printout.ColumnStarts();
+        ASSERT_EQ(starts.size(), 12);
+        const double blank = 45; // Arial Narrow 10
+        for (const PrintedLine& line : printout.Lines(1)) {
+            if (!line.Text().contains("9999999")) continue;
+            for (const PdfWord& word : line.words) {
+                int column = 0;
+                while (column + 1 < 12 && starts[column + 1] <= word.left + Near)
+                    ++column;
+                if (column + 1 < 12) {
+                    EXPECT_LE(word.right + blank, starts[column + 1])
+                        << word.text.toStdString() << " touches column " << column + 2;
+                }
+                EXPECT_LE(word.right, 15840 - Margin) << word.text.toStdString();
+            }
+        }
+        // Where the values fit, the columns start where the heading line puts them.
+        if (c.headingPlaces) {
+            vb::Printer measure;
+            measure.setFontName("Arial Narrow");
+            measure.setFontSize(10);
+            measure.setFontBold(true);
+            double x = Margin;
+            const QStringList pieces{"Address" + QString(30, ' '), "City" + QString(18, ' '),
+                                     "State  "};
+            for (int k = 0; k <= pieces.size(); ++k) {
+                EXPECT_NEAR(starts[k], x, Near) << "column " << k + 1;
+                if (k < pieces.size()) x += measure.TextWidth(pieces[k]);
+            }
+        }
+    }
 }
 
 TEST_F(AuditPrintoutTest, WithNoRowInEitherSectionBothHeadingsArePrinted) {
@@ -468,7 +596,8 @@ TEST_F(AuditPrintoutTest, WithNoRowInEitherSectionBothHeadingsArePrinted) {
 // bottom margin and stays the same on every page of the section. "Comps:"
 // starts a new page when no more than five rows of room are left (count + 5
 // at least L), and also when it, its headings and five rows do not fit above
-// the bottom margin. Nothing is printed below it.
+// the bottom margin. A section that fills its page exactly goes on to no
+// new page. Nothing is printed below the bottom margin.
 TEST_F(AuditPrintoutTest, SectionsFillPagesOfLRowsAndTheCompsStartWhereTheyFit) {
     // The first printout gives L and a row's height, as printed.
     Open("PROBE.MDB", Listings(3) + Sales(1));
@@ -477,6 +606,11 @@ TEST_F(AuditPrintoutTest, SectionsFillPagesOfLRowsAndTheCompsStartWhereTheyFit) 
     const double pitch = probe.RowTop("L0002") - probe.RowTop("L0001");
     const int L = probe.RowsPerPage(probe.RowTop("L0001"), pitch);
     ASSERT_GT(L, 20);
+    // The second, how many comps a page holds that they start at its top.
+    Open("PROBE2.MDB", Listings(L) + Sales(L + 10));
+    Print();
+    const int compsL = int(Printout(pdf_).RowIds(2).size());
+    ASSERT_GT(compsL, 20);
 
     const struct {
         const char* what;
@@ -490,6 +624,9 @@ TEST_F(AuditPrintoutTest, SectionsFillPagesOfLRowsAndTheCompsStartWhereTheyFit) 
         {"six rows of room on the listings' second page", 2 * L - 6, 3, 2},
         {"five rows of room on the listings' second page", 2 * L - 5, 3, 3},
         {"listings over three pages", 2 * L + 3, 3, 3},
+        {"listings filling their page exactly", L, 3, 2},
+        {"listings filling two pages exactly", 2 * L, 3, 3},
+        {"comps filling their page exactly", L, compsL, 2},
     };
     int files = 0;
     for (const auto& c : cases) {
@@ -585,7 +722,7 @@ TEST_F(AuditPrintoutTest, WithoutAPrinterAtStartUpTheButtonsAreOffAndTheAuditPri
     ASSERT_EQ(row, 2);
     DialogScript::Answer(vb::vbOK, NoPrinter);
     ClickButton(main_->cmdPrintAudit);
-    ExpectNoPrinterMessage(false);
+    ExpectNoPrinterMessage();
     EXPECT_EQ(GridRow(), row);
     QDirIterator printed(drive_.path(), {"*.pdf", "*.PDF"}, QDir::Files | QDir::Hidden,
                          QDirIterator::Subdirectories);
@@ -613,11 +750,9 @@ TEST_F(AuditPrintoutTest, APrinterThatFailsInTheMiddleDropsTheJobAndKeepsTheEarl
 
     DialogScript::Reset();
     vb::Printer::FailOnPage(2);
-    DialogScript::Answer(vb::vbNo, ReportNameQuestion);
-    DialogScript::Answer(vb::vbOK, NoPrinter);
-    ClickButton(main_->cmdPrintAudit);
+    PrintFailing();
     vb::Printer::FailOnPage(0);
-    ExpectNoPrinterMessage(true);
+    ExpectNotPrinted("C:\\PRINTS\\AUDIT.PDF", "the printer stopped before the end of the job");
     EXPECT_EQ(ReadFile("PRINTS/AUDIT.PDF"), earlier);
     EXPECT_EQ(PrintFolder(), QStringList({"AUDIT.PDF"})) << "nothing half-printed is left";
     EXPECT_EQ(GridRow(), row);
@@ -635,12 +770,87 @@ TEST_F(AuditPrintoutTest, APdfFileThatCannotBeWrittenIsNamedInTheMessageAndNothi
     PrintToFile(Host("MISSING/AUDIT.PDF"));
     Open("SECTIONS.MDB", SectionsSql());
     ASSERT_TRUE(main_->cmdPrintAudit->isEnabled()) << "a PDF file names a printer";
-    DialogScript::Answer(vb::vbOK, NoPrinter);
-    ClickButton(main_->cmdPrintAudit);
-    ExpectNoPrinterMessage(false);
+    PrintFailing(false);
+    ExpectNotPrinted("C:\\MISSING\\AUDIT.PDF", "its folder does not exist");
     const QString details = Boxes().value(0).details;
     EXPECT_TRUE(details.contains(QDir::toNativeSeparators(pdf_))) << details.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Host("MISSING")));
+}
+
+// A small memory file system on a folder of the drive, filled but for a
+// little room (only the superuser may mount one; others skip).
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
+        QDir().mkpath(folder);
+        mounted_ = ::mount("tarnwick-test", folder_.constData(), "tmpfs", 0, "size=4m") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mounted() const { return mounted_; }
+
+    // A file takes all the room but `room` bytes (to the page).
+    void LeaveRoom(qint64 room) {
+        const QByteArray filler = folder_ + "/FILLER";
+        const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray block(64 * 1024, 'x');
+        qint64 size = 0;
+        for (ssize_t written; (written = ::write(fd, block.constData(), block.size())) > 0;)
+            size += written;
+        EXPECT_EQ(errno, ENOSPC);
+        EXPECT_EQ(::ftruncate(fd, std::max<qint64>(0, size - room)), 0);
+        ::close(fd);
+    }
+    void Empty() { ::unlink((folder_ + "/FILLER").constData()); }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+// However little room is missing, a printout on a full disk says the disk
+// is full, naming the file, and leaves the earlier printout whole: a short
+// one with a few KiB of room, and a long one that runs out of room on the way.
+TEST_F(AuditPrintoutTest, OnAFullDiskThePrintoutSaysSoAndTheEarlierOneStays) {
+    SmallDisk disk(Host("SMALL"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (not the superuser)";
+    PrintToFile(Host("SMALL/AUDIT.PDF"));
+    const struct {
+        const char* what;
+        int listings;
+        qint64 room;
+    } cases[] = {
+        {"a few KiB of room", 40, 8 * 1024},
+        {"128 KiB of room for a long printout", 1200, 128 * 1024},
+    };
+    int files = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        disk.Empty();
+        DialogScript::Reset();
+        Open(QStringLiteral("FULL%1.MDB").arg(++files), Listings(c.listings) + Sales(3));
+        Print();
+        const Printout earlier(pdf_);
+        ASSERT_GE(earlier.Pages().size(), c.listings > 1000 ? 40 : 2);
+        const QByteArray earlierBytes = ReadFile("SMALL/AUDIT.PDF");
+        ASSERT_GT(earlierBytes.size(), c.room) << "the room would hold the printout";
+
+        disk.LeaveRoom(c.room);
+        DialogScript::Reset();
+        PrintFailing();
+        ExpectNotPrinted("C:\\SMALL\\AUDIT.PDF", "the disk is full");
+        EXPECT_TRUE(Boxes().value(1).text.endsWith("Free some room on the disk and try again."));
+        EXPECT_EQ(ReadFile("SMALL/AUDIT.PDF"), earlierBytes);
+        EXPECT_EQ(QDir(Host("SMALL")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList({"AUDIT.PDF", "FILLER"}))
+            << "nothing half-printed is left";
+    }
 }
 
 TEST_F(AuditPrintoutTest, TheCalculationPrintIsOnePageHoldingTheWindowAsItShows) {
