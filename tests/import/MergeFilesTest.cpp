@@ -187,12 +187,21 @@ TEST_F(MergeFilesTest, MergeRefusesADestinationNamingNoFileAndAFileMergedIntoIts
 TEST_F(MergeFilesTest, AFileThatIsNoLedgerlyIsNamedWithTheReasonAndTheBoxGetsItsNameBack) {
     WriteFile("MERGE/NOTES.MDB", "These are notes, not a database.");
     MakeDatabase("C:\\MERGE\\OTHER.MDB", "CREATE TABLE LISTINGS (ADDRESS TEXT(50));");
+    // A listing table without the key, holding a listing that must not be touched.
+    MakeDatabase("C:\\MERGE\\NOKEY.MDB", "CREATE TABLE COMPS (ADDRESS TEXT(50), CITY TEXT(20));"
+                                        "INSERT INTO COMPS VALUES ('9 Elm St', 'Troy');");
     const struct {
         const char* path;
-        const char* why;
+        QString says;
     } cases[] = {
-        {"C:\\MERGE\\NOTES.MDB", "it is not a Ledgerly, or it is damaged"},
-        {"C:\\MERGE\\OTHER.MDB", "it has no table COMPS"},
+        {"C:\\MERGE\\NOTES.MDB",
+         "'C:\\MERGE\\NOTES.MDB' cannot be used as Source 1: it is not a Ledgerly, or it is "
+         "damaged."},
+        {"C:\\MERGE\\OTHER.MDB",
+         "'C:\\MERGE\\OTHER.MDB' cannot be used as Source 1: it has no table COMPS."},
+        {"C:\\MERGE\\NOKEY.MDB",
+         "'C:\\MERGE\\NOKEY.MDB' cannot be used: it is not a Ledgerly, because its listing table "
+         "has no address field 'CentralKey'.  The file was left as it was."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -205,11 +214,13 @@ TEST_F(MergeFilesTest, AFileThatIsNoLedgerlyIsNamedWithTheReasonAndTheBoxGetsIts
             EXPECT_EQ(window.txtFilename[0]->Text(), Source1);
             EXPECT_EQ(GridRows(window, 0), 2);
             EXPECT_EQ(window.adoSQL[0]->recordset().RecordCount(), 2);
+            EXPECT_TRUE(window.IsLoaded()) << "the program goes on";
         });
-        EXPECT_EQ(
-            Boxes(),
-            QStringList{QStringLiteral("'%1' cannot be used as Source 1: %2.").arg(c.path, c.why)});
+        EXPECT_EQ(endCalls_, 0);
+        EXPECT_EQ(Boxes(), QStringList{c.says});
     }
+    EXPECT_EQ(Rows("C:\\MERGE\\NOKEY.MDB", "SELECT * FROM COMPS"), QStringList{"9 Elm St|Troy"})
+        << "nothing added to it";
 }
 
 TEST_F(MergeFilesTest, AnOlderLayoutSourceIsUpgradedWhenChosenAndMergedAsAnyOther) {
