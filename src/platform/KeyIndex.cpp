@@ -74,4 +74,10 @@ void KeyIndex::Add(const QString& key, std::optional<qint64> row) {
     rows_.insert(Compared(key), row);
 }
 
+bool KeyIndex::AddNew(const QString& key) {
+    const qsizetype before = rows_.size();
+    rows_[Compared(key)]; // a key that is not there comes in with no row
+    return rows_.size() > before;
+}
+
 } // namespace vb
