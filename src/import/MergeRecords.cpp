@@ -29,8 +29,10 @@ constexpr int BatchRecords = 64;
 // record before the one that fails still stays; the records a question waits
 // on are committed before it, so no lock is held while the user thinks.
 constexpr qint64 CommitMilliseconds = 2000;
-// The key index takes its records in no order: its pages stay at hand.
-constexpr int MergeCacheKilobytes = 16 * 1024;
+// The key index takes its records in no order: its pages stay at hand, and
+// so do the new records' pages of a merge of 100,000 records until they are
+// committed (a page written out early is written again when it changes).
+constexpr int MergeCacheKilobytes = 32 * 1024;
 
 // A field of the destination's table that a source field feeds.
 struct Column {
@@ -79,7 +81,7 @@ public:
     explicit Merge(const Request& request)
         : request_(request), database_(*request.destination), keys_(database_, Table, KeyField),
           writer_(database_, Table) {
-        int records = keys_.Count();
+        int records = 0;
         for (const Source& source : request.sources) {
             vb::Recordset& rows = *source.records;
             QVector<int> targets;
@@ -89,6 +91,8 @@ public:
             keyFields_ << rows.FieldIndex(KeyField);
             records += rows.RecordCount();
         }
+        // Room for the keys of a merge into an empty Ledgerly; one that holds
+        // them already mostly has it.
         keys_.Reserve(records);
         pending_.reserve(BatchRecords);
         batch_.reserve(BatchRecords);
@@ -185,9 +189,9 @@ private:
 
     // The record's non-Null fields converted for their destination columns;
     // a value its field refuses stops the merge at the record.
-    void Convert(int source, int row, QVector<int>& columns, QVector<vb::Variant>& values) const {
+    void Convert(int source, int row, QVector<int>& columns, vb::StoredRow& values) const {
         columns.clear();
-        values.clear();
+        values.Clear();
         const vb::Recordset& records = *request_.sources[source].records;
         const QVector<int>& targets = targets_[source];
         for (int field = 0; field < targets.size(); ++field) {
@@ -201,7 +205,7 @@ private:
                                          stored, why))
                 throw Stop{source, row, why};
             columns.append(column);
-            values.append(stored);
+            values.Add(stored, columns_[column].type);
         }
     }
 
@@ -213,18 +217,12 @@ private:
         return names;
     }
 
-    void Add(vb::StoredRow& row, const QVector<int>& columns,
-             const QVector<vb::Variant>& values) const {
-        for (int i = 0; i < values.size(); ++i)
-            row.Add(values[i], columns_[columns[i]].type);
-    }
-
     // A new record waits with others naming the same fields, to go in together.
     void Queue(int source, int row) {
         Convert(source, row, converted_, values_);
         if (!pending_.empty() && converted_ != pendingColumns_) Flush();
         if (pending_.empty()) pendingColumns_ = converted_;
-        Add(pendingValues_, converted_, values_);
+        pendingValues_.Append(values_);
         pending_.push_back({source, row});
         if (pending_.size() == BatchRecords) Flush();
     }
@@ -290,10 +288,8 @@ private:
         if (converted_.isEmpty()) return;
         const Written written{source, row, true};
         Work(source, row);
-        vb::StoredRow values;
-        Add(values, converted_, values_);
         try {
-            writer_.Update(*stored, Names(converted_), values);
+            writer_.Update(*stored, Names(converted_), values_);
         } catch (const vb::VbError& error) {
             Failed(written, error);
             return;
@@ -305,10 +301,8 @@ private:
     // stored record of its key. Raises what the file or the table refused.
     void Write(const Written& record) {
         QVector<int> columns;
-        QVector<vb::Variant> values;
-        Convert(record.source, record.row, columns, values);
         vb::StoredRow row;
-        Add(row, columns, values);
+        Convert(record.source, record.row, columns, row);
         if (record.overwrite)
             if (const std::optional<qint64> stored =
                     writer_.RowOf(KeyField, KeyOf(record.source, record.row))) {
@@ -415,11 +409,11 @@ private:
     vb::Database& database_;
     vb::KeyIndex keys_;
     vb::TableWriter writer_;
-    QList<Column> columns_;       // the destination columns the sources feed
-    QList<QVector<int>> targets_; // per source, the column of each field (-1 none)
-    QList<int> keyFields_;        // per source, the key's field
-    QVector<int> converted_;      // the columns of the record at hand ...
-    QVector<vb::Variant> values_; // ... and its values
+    QList<Column> columns_;        // the destination columns the sources feed
+    QList<QVector<int>> targets_;  // per source, the column of each field (-1 none)
+    QList<int> keyFields_;         // per source, the key's field
+    QVector<int> converted_;       // the columns of the record at hand ...
+    vb::StoredRow values_;         // ... and its values
     std::vector<Pending> pending_; // new records waiting to go in together ...
     QVector<int> pendingColumns_;  // ... naming these columns ...
     vb::StoredRow pendingValues_;  // ... with these values, record after record

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "VbError.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace vb {
@@ -47,9 +48,13 @@ QString KeyIndex::Compared(const QString& key) const {
     case Collation::Binary:
         return key;
     case Collation::NoCase: {
+        // Folded to upper case, the way keys are mostly typed: such a key
+        // is its own compared form and is not copied.
+        const auto lower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
+        if (std::none_of(key.begin(), key.end(), lower)) return key;
         QString folded = key;
         for (QChar& c : folded)
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+            if (lower(c)) c = QChar(c.unicode() - 32);
         return folded;
     }
     case Collation::RightTrim: {

@@ -26,11 +26,11 @@
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
+#include <optional>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QDir>
-#include <optional>
 #include <QTest>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -193,7 +193,7 @@ TEST_F(MergeFilesTest, AFileThatIsNoLedgerlyIsNamedWithTheReasonAndTheBoxGetsIts
     MakeDatabase("C:\\MERGE\\OTHER.MDB", "CREATE TABLE LISTINGS (ADDRESS TEXT(50));");
     // A listing table without the key, holding a listing that must not be touched.
     MakeDatabase("C:\\MERGE\\NOKEY.MDB", "CREATE TABLE COMPS (ADDRESS TEXT(50), CITY TEXT(20));"
-                                        "INSERT INTO COMPS VALUES ('9 Elm St', 'Troy');");
+                                         "INSERT INTO COMPS VALUES ('9 Elm St', 'Troy');");
     const struct {
         const char* path;
         QString says;
@@ -381,12 +381,13 @@ protected:
 
     void SetUp() override {
         MergeFilesTest::SetUp();
-        MakeLedgerly(many_, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                                           "FROM n WHERE i < %1) INSERT INTO COMPS (CENTRALKEY, "
-                                           "ADDRESS, CITY, ORIGLISTPRICE) SELECT printf('%04d "
-                                           "MAPLE DR', i), printf('%04d Maple Dr', i), "
-                                           "'Springfield', 100000 + i FROM n;")
-                                .arg(Records));
+        MakeLedgerly(many_,
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < %1) INSERT INTO COMPS (CENTRALKEY, "
+                                    "ADDRESS, CITY, ORIGLISTPRICE) SELECT printf('%04d "
+                                    "MAPLE DR', i), printf('%04d Maple Dr', i), "
+                                    "'Springfield', 100000 + i FROM n;")
+                         .arg(Records));
         MakeLedgerly(full_);
     }
 
@@ -408,15 +409,16 @@ protected:
         for (int i = 1; i <= kept; ++i)
             first << QStringLiteral("%1 MAPLE DR").arg(i, 4, 10, QLatin1Char('0'));
         EXPECT_EQ(stored, first) << "the first records, with no gap";
-        EXPECT_EQ(Boxes(), QStringList{QStringLiteral(
-                               "The merge stopped at the record '%1 MAPLE DR' (record %2 of "
-                               "Source 1, 'C:\\MERGE\\MANY.MDB'), which could not be stored in "
-                               "'C:\\FULL\\DEST.MDB': the disk is full.\r\n\r\n%3 records were "
-                               "copied into 'C:\\FULL\\DEST.MDB' before it; the rest was not "
-                               "merged.")
-                               .arg(kept + 1, 4, 10, QLatin1Char('0'))
-                               .arg(kept + 1)
-                               .arg(kept)});
+        EXPECT_EQ(Boxes(),
+                  QStringList{QStringLiteral(
+                                  "The merge stopped at the record '%1 MAPLE DR' (record %2 of "
+                                  "Source 1, 'C:\\MERGE\\MANY.MDB'), which could not be stored in "
+                                  "'C:\\FULL\\DEST.MDB': the disk is full.\r\n\r\n%3 records were "
+                                  "copied into 'C:\\FULL\\DEST.MDB' before it; the rest was not "
+                                  "merged.")
+                                  .arg(kept + 1, 4, 10, QLatin1Char('0'))
+                                  .arg(kept + 1)
+                                  .arg(kept)});
         EXPECT_EQ(endCalls_, 0);
     }
 };

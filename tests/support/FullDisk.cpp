@@ -17,7 +17,7 @@ namespace {
 struct File {
     sqlite3_file base;
     sqlite3_file* real;
-    bool limited;            // it lies in the folder with little room
+    bool limited; // it lies in the folder with little room
     char path[1024];
 };
 

@@ -115,9 +115,8 @@ TEST_F(LedgerlyFailureTest, AFileWithoutTheKeyFieldIsRefusedAtStartUpAndByOpenAn
     QStringList dialogs;
     for (const vb::ShownDialog& shown : DialogScript::Shown())
         dialogs << shown.text;
-    EXPECT_EQ(dialogs, (QStringList{"frmSplash1", "Open Database", refusal + "  The file was left "
-                                                                             "as it was.",
-                                    "Open Database"}));
+    EXPECT_EQ(dialogs, (QStringList{"frmSplash1", "Open Database",
+                                    refusal + "  The file was left as it was.", "Open Database"}));
     EXPECT_EQ(main.Caption(), CaptionFor(Mine));
 
     // File > Open: the open Ledgerly stays.
