@@ -16,9 +16,10 @@ public:
 
     // Connects the control to the file and checks its listing table as every
     // Ledgerly is checked (an older file gets the listing fields it lacks);
-    // the control then selects every field. A file that could not be
-    // upgraded is left unconnected, its connection string empty, the user
-    // told why; one that cannot be opened raises.
+    // the control then selects every field. A file that is no Ledgerly (no
+    // key field) or could not be upgraded is left unconnected, its
+    // connection string empty, the user told why; one that cannot be opened
+    // raises.
     virtual void Check4NewListingFields(vb::DataControl& control, const QString& folder,
                                         const QString& fileName) = 0;
     // Copies the empty template to the path, replacing a file there.

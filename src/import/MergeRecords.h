@@ -18,7 +18,9 @@
 //  - A record that cannot be copied or saved (a value its field refuses, a
 //    locked or full destination) stops the merge there; the records copied
 //    before it stay, and the result says which record, why, and how many
-//    were copied.
+//    were copied. Records are committed many at a time; when the file cannot
+//    store such a unit (a full disk), its records are written again one at
+//    a time, each committed on its own, up to the one that cannot be stored.
 
 #include <functional>
 #include <QList>
@@ -57,6 +59,8 @@ struct Result {
     // Where it stopped: the source record (empty when the failure was the
     // destination's own, between records) and why, in plain words.
     bool atRecord = false;
+    // The destination file failed (locked, full, failing), not the record.
+    bool notStored = false;
     QString key;
     int record = 0; // its place in its source, from 1
     QString sourceName;

@@ -473,14 +473,22 @@ void frmMergeDBs::RunMerge() {
     if (!result.stopped) return;
 
     const QString destinationPath = txtFilename[Destination]->Text();
-    const QString where =
-        result.atRecord
-            ? QStringLiteral("The merge stopped at %1 (record %2 of %3, '%4'): %5.")
-                  .arg(RecordWords(result))
-                  .arg(result.record)
-                  .arg(result.sourceName, result.sourcePath, result.reason)
-            : QStringLiteral("The merge stopped: the records could not be stored in '%1': %2.")
-                  .arg(destinationPath, result.reason);
+    QString where;
+    if (!result.atRecord)
+        where = QStringLiteral("The merge stopped: the records could not be stored in '%1': %2.")
+                    .arg(destinationPath, result.reason);
+    else if (result.notStored)
+        // The reason is the destination's: it follows the destination's name.
+        where = QStringLiteral("The merge stopped at %1 (record %2 of %3, '%4'), which could not "
+                               "be stored in '%5': %6.")
+                    .arg(RecordWords(result))
+                    .arg(result.record)
+                    .arg(result.sourceName, result.sourcePath, destinationPath, result.reason);
+    else
+        where = QStringLiteral("The merge stopped at %1 (record %2 of %3, '%4'): %5.")
+                    .arg(RecordWords(result))
+                    .arg(result.record)
+                    .arg(result.sourceName, result.sourcePath, result.reason);
     vb::MsgBox(where +
                    QStringLiteral("\r\n\r\n%1 copied into '%2' before it; the rest was not "
                                   "merged.")

@@ -457,6 +457,22 @@ LargerCache::~LargerCache() {
     sqlite3_exec(database_.Handle(), back.constData(), nullptr, nullptr, nullptr);
 }
 
+StatementUndoInMemory::StatementUndoInMemory(Database& database) : database_(database) {
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(database_.Handle(), "PRAGMA temp_store", -1, &read, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(read) == SQLITE_ROW)
+        before_ = sqlite3_column_int(read, 0);
+    sqlite3_finalize(read);
+    sqlite3_exec(database_.Handle(), "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+}
+
+StatementUndoInMemory::~StatementUndoInMemory() {
+    if (before_ < 0) return;
+    const QByteArray back = QByteArray("PRAGMA temp_store=") + QByteArray::number(before_);
+    sqlite3_exec(database_.Handle(), back.constData(), nullptr, nullptr, nullptr);
+}
+
 // --- Transactions ---------------------------------------------------------------
 
 Transaction::Transaction(Database& database) : database_(database) {

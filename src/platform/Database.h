@@ -156,6 +156,23 @@ private:
     qint64 before_ = 0; // the setting as SQLite reports it
 };
 
+// While it lives, what a statement keeps to undo its own changes (when it
+// writes many rows inside a longer unit of work) stays in memory rather than
+// in a temporary file: a long unit of work of many-row statements would
+// otherwise write a copy of nearly every page it changes to the disk.
+// Takes effect for units of work begun after it.
+class StatementUndoInMemory {
+public:
+    explicit StatementUndoInMemory(Database& database);
+    ~StatementUndoInMemory();
+    StatementUndoInMemory(const StatementUndoInMemory&) = delete;
+    StatementUndoInMemory& operator=(const StatementUndoInMemory&) = delete;
+
+private:
+    Database& database_;
+    int before_ = -1; // the setting as SQLite reports it
+};
+
 // A prepared SQLite statement with Jet-like parameter binding.
 class Statement {
 public:

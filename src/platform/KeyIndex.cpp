@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "VbError.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace vb {
@@ -47,9 +48,13 @@ QString KeyIndex::Compared(const QString& key) const {
     case Collation::Binary:
         return key;
     case Collation::NoCase: {
+        // Folded to upper case, the way keys are mostly typed: such a key
+        // is its own compared form and is not copied.
+        const auto lower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
+        if (std::none_of(key.begin(), key.end(), lower)) return key;
         QString folded = key;
         for (QChar& c : folded)
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+            if (lower(c)) c = QChar(c.unicode() - 32);
         return folded;
     }
     case Collation::RightTrim: {
@@ -72,6 +77,12 @@ std::optional<qint64> KeyIndex::RowOf(const QString& key) const {
 
 void KeyIndex::Add(const QString& key, std::optional<qint64> row) {
     rows_.insert(Compared(key), row);
+}
+
+bool KeyIndex::AddNew(const QString& key) {
+    const qsizetype before = rows_.size();
+    rows_[Compared(key)]; // a key that is not there comes in with no row
+    return rows_.size() > before;
 }
 
 } // namespace vb

@@ -26,6 +26,11 @@ public:
     std::optional<qint64> RowOf(const QString& key) const;
     // A key stored meanwhile, with its row when it is known.
     void Add(const QString& key, std::optional<qint64> row = std::nullopt);
+    // Adds a key that is not there yet, its row unknown; false when it is
+    // there (a lookup and an add in one).
+    bool AddNew(const QString& key);
+    // Room for this many keys in all, so that adding them does not grow the index step by step.
+    void Reserve(int keys) { rows_.reserve(keys); }
     int Count() const { return static_cast<int>(rows_.size()); }
 
 private:

@@ -58,14 +58,35 @@ void WriteDigits(char*& at, int value, int digits) {
 
 constexpr int IsoLength = 19; // "YYYY-MM-DD HH:MM:SS"
 
+// The day numbers of 1/1/0001 and 12/31/9999.
+constexpr double MinIsoDay = -693593;
+constexpr double MaxIsoDay = 2958465;
+
+// The calendar date of a day number (day 0 is 12/30/1899) in the Gregorian
+// calendar, reckoned in whole numbers: the calendar's 400-year cycles, then
+// its centuries, leap-year cycles and years, counted from a year that begins
+// on March 1st so that a leap day falls at its end.
+void CivilDay(qint64 dayNumber, int& year, int& month, int& day) {
+    const qint64 days = dayNumber + 693899; // from 3/1/0000
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153; // March is 0
+    day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
 // The ISO text of a date written into `out`; its length, or 0 for a day
 // outside the years 1 to 9999, which IsoTextOutsideYears writes.
 int WriteIso(const Date& date, char* out) {
     const double serial = date.Serial();
     const double whole = std::trunc(serial);
+    if (whole < MinIsoDay || whole > MaxIsoDay) return 0;
     int year = 0, month = 0, day = 0;
-    Date::FromSerial(whole).ToQDate().getDate(&year, &month, &day); // one calendar reckoning
-    if (year < 1 || year > 9999) return 0;
+    CivilDay(static_cast<qint64>(whole), year, month, day);
     const long seconds = std::lround(std::fabs(serial - whole) * 86400.0);
     char* at = out;
     WriteDigits(at, year, 4);
@@ -268,6 +289,15 @@ void StoredRow::Add(const Variant& stored, const ColumnType& type) {
         slot.length = text_.size() - slot.at;
     }
     slots_.push_back(slot);
+}
+
+void StoredRow::Append(const StoredRow& other) {
+    const qsizetype base = text_.size();
+    text_.append(other.text_);
+    for (Slot slot : other.slots_) {
+        if (slot.kind == Slot::Text) slot.at += base;
+        slots_.push_back(slot);
+    }
 }
 
 void StoredRow::BindTo(sqlite3_stmt* statement) const {

@@ -41,6 +41,8 @@ class StoredRow {
 public:
     void Clear();
     void Add(const Variant& stored, const ColumnType& type);
+    // Adds the values of another row after these.
+    void Append(const StoredRow& other);
     void BindTo(sqlite3_stmt* statement) const;
 
 private:

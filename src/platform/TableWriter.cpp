@@ -36,14 +36,17 @@ TableWriter::TableWriter(Database& database, const QString& table)
     : database_(database), table_(table) {}
 
 void TableWriter::Insert(const QStringList& columns, const StoredRow& values, int rows) {
-    const QString marks = QLatin1Char('(') +
-                          QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                          QLatin1Char(')');
-    Statement& insert =
-        database_.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                              .arg(Quoted(table_), QuotedList(columns),
-                                   QStringList(rows, marks).join(QLatin1Char(','))));
-    Run(insert, [&](sqlite3_stmt* statement) { values.BindTo(statement); });
+    if (insert_.sql.isEmpty() || insert_.rows != rows || insert_.columns != columns) {
+        const QString marks =
+            QLatin1Char('(') +
+            QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+            QLatin1Char(')');
+        insert_ = {columns, rows,
+                   QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                       .arg(Quoted(table_), QuotedList(columns),
+                            QStringList(rows, marks).join(QLatin1Char(',')))};
+    }
+    Run(database_.Prepare(insert_.sql), [&](sqlite3_stmt* statement) { values.BindTo(statement); });
 }
 
 void TableWriter::Update(qint64 row, const QStringList& columns, const StoredRow& values) {

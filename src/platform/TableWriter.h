@@ -30,18 +30,18 @@ public:
     QString Text(qint64 row, const QString& column);
 
 private:
-    // The statement of the last insert and of the last update, kept with the
-    // columns (and rows) it was made for: most rows name the same ones.
+    // The text of the last insert's statement, kept with the columns and
+    // rows it was made for: most inserts name the same ones, and making the
+    // text of a statement of many rows costs more than finding it.
     struct Kept {
         QStringList columns;
         int rows = 0;
-        Statement* statement = nullptr;
+        QString sql;
     };
 
     Database& database_;
     QString table_;
     Kept insert_;
-    Kept update_;
 };
 
 } // namespace vb

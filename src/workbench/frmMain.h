@@ -283,13 +283,17 @@ public:
     // shown and nothing is converted. A file that cannot be opened raises.
     void InsertMissingCompsFields(const QString& path);
     // The check of every Ledgerly connected to a data control: selects all the
-    // fields of TableName; a table without CENTRALKEY is refused and the
-    // program ends; one that lacks any of the listing fields gets the missing
-    // ones (with a notice before and after) and its older fields converted.
-    // When the file cannot be upgraded (read-only, locked) it is left as it
-    // was, the user is told why and the control is left unconnected: its
-    // connection string is empty.
+    // fields of TableName; one that lacks any of the listing fields gets the
+    // missing ones (with a notice before and after) and its older fields
+    // converted. A table without CENTRALKEY is no Ledgerly, and a file that
+    // cannot be upgraded (read-only, locked) is left as it was: either way
+    // the user is told which file and why and the control is left
+    // unconnected: its connection string is empty.
     void Check4NewListingFieldsMain(vb::DataControl& control, const QString& path);
+    // Before a file chosen at start-up is made current: true when its listing
+    // table has no CENTRALKEY, which is then refused as above. A file that
+    // cannot be read is left to its connection to report.
+    bool RefuseWithoutKeyField(const QString& path);
     // Connects the control to fileName in folder, then checks it as above.
     void Check4NewListingFields(vb::DataControl& control, const QString& folder,
                                 const QString& fileName);

@@ -130,7 +130,8 @@ void frmMain::FirstConnectSelect() {
 bool frmMain::ConnectCurrentLedgerly() {
     try {
         FirstConnectSelect();
-        return true;
+        // Refused (no Ledgerly, or not upgradable): the user was told why.
+        return !adoLedgerly->ConnectionString.isEmpty();
     } catch (const vb::VbError& error) {
         vb::ReportFailure(
             QStringLiteral("The Ledgerly '%1' could not be opened").arg(Shown(CurrentPath())),
@@ -310,7 +311,8 @@ void frmMain::OpenStartupLedgerly() {
         path = ImportDestination(path);
         OverwriteChoice = 1;
     } else {
-        if (path.isEmpty()) path = CurrentPath();
+        const bool chosen = !path.isEmpty();
+        if (!chosen) path = CurrentPath();
         if (FileExists(path)) {
             if (StartOpenType == 2)
                 AskOverwrite(path);
@@ -320,6 +322,10 @@ void frmMain::OpenStartupLedgerly() {
             if (OverwriteChoice == 0) {
                 if (!MakeNewLedgerly(path)) return;
                 OverwriteChoice = 1;
+            } else if (OverwriteChoice == 1 && chosen && RefuseWithoutKeyField(path)) {
+                // A wrong pick: the user chooses again.
+                OverwriteChoice = 2;
+                return;
             }
         } else {
             OverwriteChoice = 1;

@@ -14,7 +14,6 @@
 #include "platform/FailureReport.h"
 #include "platform/MsgBox.h"
 #include "platform/Recordset.h"
-#include "platform/Runtime.h"
 #include "platform/VbError.h"
 #include "platform/VbNumber.h"
 
@@ -71,6 +70,16 @@ bool ListingFieldsComplete(vb::Database& database, const QString& table) {
 QString StatePart(const QString& text) {
     const QString state = Trim(text).remove(QLatin1Char('.'));
     return IsStateCode(state) ? state : QString();
+}
+
+// A file whose listing table has no key is no Ledgerly: it is refused, as a
+// wrong pick in a file dialog, and left as it was.
+void ShowKeyFieldRefusal(const QString& path) {
+    vb::MsgBox(QStringLiteral("'") + path +
+                   QStringLiteral("' cannot be used: it is not a Ledgerly, because its listing "
+                                  "table has no address field 'CentralKey'.  The file was left "
+                                  "as it was."),
+               vb::vbOKOnly | vb::vbExclamation);
 }
 
 } // namespace
@@ -142,13 +151,11 @@ void frmMain::Check4NewListingFieldsMain(vb::DataControl& control, const QString
         bool hasKey = false;
         trap.run([&] { hasKey = HasField(control, "CENTRALKEY"); });
         if (!hasKey) {
-            trap.run([&] {
-                vb::MsgBox(QStringLiteral("A required field 'CentralKey' in '") + path +
-                           QStringLiteral("' was not found.   This database appears to be "
-                                          "invalid.  Reinstall the software and contact your "
-                                          "software provider."));
-            });
-            vb::End();
+            // Named as the user reads it, without a doubled backslash after the drive.
+            trap.run([&] { ShowKeyFieldRefusal(vb::DataSourceOf(control.ConnectionString)); });
+            control.ConnectionString.clear();
+            control.recordset().Close();
+            return;
         }
 
         // Any field of the eight missing (an upgrade another program cut short
@@ -186,6 +193,21 @@ void frmMain::Check4NewListingFieldsMain(vb::DataControl& control, const QString
         trap.run(
             [&] { vb::MsgBox(QStringLiteral("The New Listing Fields were added successfully.")); });
     });
+}
+
+bool frmMain::RefuseWithoutKeyField(const QString& path) {
+    try {
+        vb::Connection connection;
+        connection.Open(UpgradeConnection(path));
+        const QStringList fields = connection.database()->ColumnsOf(TableName);
+        // No listing table at all: the connection tells what is wrong.
+        if (fields.isEmpty() || fields.contains(QStringLiteral("CENTRALKEY"), Qt::CaseInsensitive))
+            return false;
+    } catch (const vb::VbError&) {
+        return false; // not readable: the connection reports why
+    }
+    ShowKeyFieldRefusal(path);
+    return true;
 }
 
 void frmMain::Check4NewListingFields(vb::DataControl& control, const QString& folder,

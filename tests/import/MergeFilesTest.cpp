@@ -20,16 +20,20 @@
 #include "platform/Recordset.h"
 #include "platform/TabControl.h"
 #include "platform/TextBox.h"
+#include "support/FullDisk.h"
 #include "support/LedgerlyFiles.h"
 #include "support/SqlFile.h"
 #include "workbench/frmMain.h"
 #include "workbench/Globals.h"
 
+#include <optional>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <sqlite3.h>
+#include <sys/mount.h>
 
 using tarnwick::test::Destination;
 using tarnwick::test::MergeWindow;
@@ -187,12 +191,21 @@ TEST_F(MergeFilesTest, MergeRefusesADestinationNamingNoFileAndAFileMergedIntoIts
 TEST_F(MergeFilesTest, AFileThatIsNoLedgerlyIsNamedWithTheReasonAndTheBoxGetsItsNameBack) {
     WriteFile("MERGE/NOTES.MDB", "These are notes, not a database.");
     MakeDatabase("C:\\MERGE\\OTHER.MDB", "CREATE TABLE LISTINGS (ADDRESS TEXT(50));");
+    // A listing table without the key, holding a listing that must not be touched.
+    MakeDatabase("C:\\MERGE\\NOKEY.MDB", "CREATE TABLE COMPS (ADDRESS TEXT(50), CITY TEXT(20));"
+                                         "INSERT INTO COMPS VALUES ('9 Elm St', 'Troy');");
     const struct {
         const char* path;
-        const char* why;
+        QString says;
     } cases[] = {
-        {"C:\\MERGE\\NOTES.MDB", "it is not a Ledgerly, or it is damaged"},
-        {"C:\\MERGE\\OTHER.MDB", "it has no table COMPS"},
+        {"C:\\MERGE\\NOTES.MDB",
+         "'C:\\MERGE\\NOTES.MDB' cannot be used as Source 1: it is not a Ledgerly, or it is "
+         "damaged."},
+        {"C:\\MERGE\\OTHER.MDB",
+         "'C:\\MERGE\\OTHER.MDB' cannot be used as Source 1: it has no table COMPS."},
+        {"C:\\MERGE\\NOKEY.MDB",
+         "'C:\\MERGE\\NOKEY.MDB' cannot be used: it is not a Ledgerly, because its listing table "
+         "has no address field 'CentralKey'.  The file was left as it was."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -205,11 +218,13 @@ TEST_F(MergeFilesTest, AFileThatIsNoLedgerlyIsNamedWithTheReasonAndTheBoxGetsIts
             EXPECT_EQ(window.txtFilename[0]->Text(), Source1);
             EXPECT_EQ(GridRows(window, 0), 2);
             EXPECT_EQ(window.adoSQL[0]->recordset().RecordCount(), 2);
+            EXPECT_TRUE(window.IsLoaded()) << "the program goes on";
         });
-        EXPECT_EQ(
-            Boxes(),
-            QStringList{QStringLiteral("'%1' cannot be used as Source 1: %2.").arg(c.path, c.why)});
+        EXPECT_EQ(endCalls_, 0);
+        EXPECT_EQ(Boxes(), QStringList{c.says});
     }
+    EXPECT_EQ(Rows("C:\\MERGE\\NOKEY.MDB", "SELECT * FROM COMPS"), QStringList{"9 Elm St|Troy"})
+        << "nothing added to it";
 }
 
 TEST_F(MergeFilesTest, AnOlderLayoutSourceIsUpgradedWhenChosenAndMergedAsAnyOther) {
@@ -317,8 +332,9 @@ TEST_F(MergeFilesTest, AFailurePartWayStopsAtTheRecordKeepsWhatWasCopiedAndReads
         {"a destination another program keeps locked",
          Source1,
          true,
-         "The merge stopped: the records could not be stored in '" + Destination +
-             "': another program is writing to it (the file is locked)." +
+         "The merge stopped at the record '10 ELM ST' (record 1 of Source 1, "
+         "'C:\\MERGE\\S1.MDB'), which could not be stored in '" +
+             Destination + "': another program is writing to it (the file is locked)." +
              copied.arg("0 records were"),
          {"30 ASH ST"}},
     };
@@ -335,7 +351,7 @@ TEST_F(MergeFilesTest, AFailurePartWayStopsAtTheRecordKeepsWhatWasCopiedAndReads
             if (c.lockDestination) {
                 ASSERT_EQ(sqlite3_open(Host("KVT/DATA/DEST.MDB").toUtf8().constData(), &locker),
                           SQLITE_OK);
-                ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+                ASSERT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
                           SQLITE_OK);
             }
             DialogScript::Answer(vb::vbOK, c.says);
@@ -351,6 +367,81 @@ TEST_F(MergeFilesTest, AFailurePartWayStopsAtTheRecordKeepsWhatWasCopiedAndReads
         EXPECT_EQ(Boxes(), QStringList{c.says});
         EXPECT_EQ(Keys(Destination), c.stored);
     }
+}
+
+// A destination on a disk that fills up during the merge: the records go in
+// many to a commit, the disk has no room for the commit, and yet every
+// record before the one it cannot store stays; the message names that
+// record and counts what was stored.
+class FullDestinationTest : public MergeFilesTest {
+protected:
+    static constexpr int Records = 1500;
+    const QString many_ = "C:\\MERGE\\MANY.MDB";
+    const QString full_ = "C:\\FULL\\DEST.MDB";
+
+    void SetUp() override {
+        MergeFilesTest::SetUp();
+        MakeLedgerly(many_,
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < %1) INSERT INTO COMPS (CENTRALKEY, "
+                                    "ADDRESS, CITY, ORIGLISTPRICE) SELECT printf('%04d "
+                                    "MAPLE DR', i), printf('%04d Maple Dr', i), "
+                                    "'Springfield', 100000 + i FROM n;")
+                         .arg(Records));
+        MakeLedgerly(full_);
+    }
+
+    // Merges the source into the destination on the full disk (made by
+    // `fullDisk` before the destination is chosen) and checks what stayed.
+    void MergeAndExpectEveryRecordBeforeTheFailingOne(const std::function<void()>& fullDisk) {
+        Merge([&](frmMergeDBs& window) {
+            Choose(window, 0, many_);
+            fullDisk();
+            Choose(window, 2, full_);
+            DialogScript::Answer(vb::vbOK, "the disk is full");
+            window.cmdCopy->click();
+        });
+        const QStringList stored = Keys(full_);
+        const int kept = static_cast<int>(stored.size());
+        ASSERT_GT(kept, 0) << "the records before the failure stay";
+        ASSERT_LT(kept, Records) << "the disk was to fill up";
+        QStringList first;
+        for (int i = 1; i <= kept; ++i)
+            first << QStringLiteral("%1 MAPLE DR").arg(i, 4, 10, QLatin1Char('0'));
+        EXPECT_EQ(stored, first) << "the first records, with no gap";
+        EXPECT_EQ(Boxes(),
+                  QStringList{QStringLiteral(
+                                  "The merge stopped at the record '%1 MAPLE DR' (record %2 of "
+                                  "Source 1, 'C:\\MERGE\\MANY.MDB'), which could not be stored in "
+                                  "'C:\\FULL\\DEST.MDB': the disk is full.\r\n\r\n%3 records were "
+                                  "copied into 'C:\\FULL\\DEST.MDB' before it; the rest was not "
+                                  "merged.")
+                                  .arg(kept + 1, 4, 10, QLatin1Char('0'))
+                                  .arg(kept + 1)
+                                  .arg(kept)});
+        EXPECT_EQ(endCalls_, 0);
+    }
+};
+
+TEST_F(FullDestinationTest, UnderSQLitesFileLayerEveryRecordBeforeTheFailingOneStays) {
+    std::optional<tarnwick::test::FullDisk> disk;
+    // Room for a few dozen pages of the log: not for the whole commit.
+    MergeAndExpectEveryRecordBeforeTheFailingOne([&] { disk.emplace(Host("FULL"), 96 * 1024); });
+}
+
+// The same on a real small file system mounted on a folder of the drive
+// (only the superuser may mount one; others skip).
+TEST_F(FullDestinationTest, OnARealSmallFileSystemEveryRecordBeforeTheFailingOneStays) {
+    const QByteArray folder = QFile::encodeName(Host("FULL"));
+    const QByteArray kept = ReadFile("FULL/DEST.MDB");
+    if (::mount("tarnwick-test", folder.constData(), "tmpfs", 0, "size=160k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here (not the superuser)";
+    struct Unmount {
+        QByteArray folder;
+        ~Unmount() { ::umount2(folder.constData(), MNT_DETACH); }
+    } const unmount{folder};
+    WriteFile("FULL/DEST.MDB", kept);
+    MergeAndExpectEveryRecordBeforeTheFailingOne([] {});
 }
 
 TEST_F(MergeFilesTest, TheWindowsTakeNoInputWhileMergingButTheQuestionAndShowTheProgress) {

@@ -62,11 +62,17 @@ TEST_F(KeyIndexTest, KeysAreTheSameWhenTheColumnsCollationSaysSo) {
     EXPECT_FALSE(noCase.RowOf("9 NONE").has_value());
 }
 
-TEST_F(KeyIndexTest, AKeyAddedMeanwhileIsFoundWithOrWithoutItsRow) {
+TEST_F(KeyIndexTest, AKeyAddedMeanwhileIsFoundWithOrWithoutItsRowAndIsNewOnlyOnce) {
     vb::KeyIndex keys(*database_, "COMPS", "NOCASEKEY");
     keys.Add("7 Birch Ln");
     EXPECT_TRUE(keys.Contains("7 BIRCH LN"));
     EXPECT_FALSE(keys.RowOf("7 BIRCH LN").has_value()) << "added without its row";
     keys.Add("8 Pine Ct", 42);
     EXPECT_EQ(keys.RowOf("8 PINE CT"), 42);
+
+    EXPECT_TRUE(keys.AddNew("9 Oak Ave"));
+    EXPECT_FALSE(keys.AddNew("9 OAK AVE")) << "the same key";
+    EXPECT_FALSE(keys.AddNew("12 elm st"));
+    EXPECT_EQ(keys.RowOf("12 ELM ST"), 1) << "a key that is there keeps its row";
+    EXPECT_EQ(keys.Count(), 7);
 }

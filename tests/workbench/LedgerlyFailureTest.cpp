@@ -104,6 +104,46 @@ TEST_F(LedgerlyFailureTest, OpeningAFileThatIsNoLedgerlyKeepsTheOpenOne) {
     EXPECT_EQ(CurrLedgerly, "MINE.MDB");
 }
 
+TEST_F(LedgerlyFailureTest, AFileWithoutTheKeyFieldIsRefusedAtStartUpAndByOpenAndNothingEnds) {
+    const QString noKey = "C:\\KVT\\DATA\\NOKEY.MDB";
+    tarnwick::test::RunSql(Host("KVT/DATA/NOKEY.MDB"), "CREATE TABLE COMPS (ADDRESS TEXT(50));"
+                                                       "INSERT INTO COMPS VALUES ('9 Elm St');");
+    const QString refusal = "'" + noKey +
+                            "' cannot be used: it is not a Ledgerly, because its listing table "
+                            "has no address field 'CentralKey'.";
+    // At start-up, with no Ledgerly open yet, the dialog comes back for another choice.
+    PressGo();
+    DialogScript::ChooseFile(noKey);
+    DialogScript::Answer(vb::vbOK, refusal);
+    DialogScript::ChooseFile(Mine);
+    frmMain& main = Start();
+    Show(main);
+    QStringList dialogs;
+    for (const vb::ShownDialog& shown : DialogScript::Shown())
+        dialogs << shown.text;
+    EXPECT_EQ(dialogs, (QStringList{"frmSplash1", "Open Database",
+                                    refusal + "  The file was left as it was.", "Open Database"}));
+    EXPECT_EQ(main.Caption(), CaptionFor(Mine));
+
+    // File > Open: the open Ledgerly stays.
+    DialogScript::Reset();
+    DialogScript::ChooseFile(noKey);
+    DialogScript::Answer(vb::vbOK, refusal);
+    main.mnuFileItem[2]->trigger();
+    EXPECT_EQ(main.Caption(), CaptionFor(Mine));
+    EXPECT_EQ(main.adoLedgerly->recordset().RecordCount(), 3);
+    EXPECT_EQ(main.tdbgData->model()->rowCount(), 3);
+    EXPECT_EQ(CurrLedgerly, "MINE.MDB");
+
+    EXPECT_EQ(endCalls_, 0);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(tarnwick::test::QueryRows(Host("KVT/DATA/NOKEY.MDB"), "SELECT * FROM COMPS"),
+              QStringList{"9 Elm St"})
+        << "left as it was";
+    EndRun();
+    EXPECT_EQ(Setting("DIRECTORIES", "CURRLEDGERLY"), "MINE.MDB");
+}
+
 TEST_F(LedgerlyFailureTest, ALedgerlyAnotherProgramKeepsLockedIsInUseNotDamaged) {
     const QString host = Host("KVT/DATA/LOCKED.MDB");
     tarnwick::test::RunSql(host, "CREATE TABLE COMPS (CENTRALKEY TEXT(50));");

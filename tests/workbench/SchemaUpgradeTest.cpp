@@ -1,8 +1,8 @@
 // The listing table's upgrade: an older-layout Ledgerly gets the eight
 // listing fields (old rows Null in them, new rows their defaults) and its
 // older fields converted, between two notices; a current one is left alone;
-// one without CENTRALKEY ends the program; one that cannot be changed
-// (read-only, locked) is not worked with and the user is told why.
+// one without CENTRALKEY, and one that cannot be changed (read-only,
+// locked), is not worked with and the user is told why.
 
 #include "common/modADO.h"
 #include "platform/Connection.h"
@@ -10,7 +10,6 @@
 #include "platform/DialogScript.h"
 #include "platform/MsgBox.h"
 #include "platform/Recordset.h"
-#include "platform/Runtime.h"
 #include "support/LedgerlyFiles.h"
 #include "support/OpeningScreen.h"
 #include "support/TestDrive.h"
@@ -286,19 +285,21 @@ TEST_F(SchemaUpgradeTest, TheStartUpUpgradeAddsTheFieldsSilentlyAndConvertsNothi
     EXPECT_EQ(Text(*rows, "ORIGLISTPRICE"), "<Null>");
 }
 
-TEST_F(SchemaUpgradeTest, AFileWithoutCentralKeyIsRefusedAndTheProgramEnds) {
+TEST_F(SchemaUpgradeTest, AFileWithoutCentralKeyIsRefusedUnchangedAndTheProgramGoesOn) {
     RunSql(Host("KVT/DATA/OLD.MDB"), "CREATE TABLE COMPS (ADDRESS TEXT(50));");
     frmMain& main = Main();
     const QString refusal =
-        "A required field 'CentralKey' in 'C:\\KVT\\DATA\\OLD.MDB' was not found.   "
-        "This database appears to be invalid.  Reinstall the software and "
-        "contact your software provider.";
+        "'C:\\KVT\\DATA\\OLD.MDB' cannot be used: it is not a Ledgerly, because its listing "
+        "table has no address field 'CentralKey'.  The file was left as it was.";
     DialogScript::Answer(vb::vbOK, refusal);
-    EXPECT_THROW(Check(main), vb::ProgramEnded);
-    EXPECT_EQ(endCalls_, 1);
-    ASSERT_EQ(DialogScript::Shown().size(), 1);
+    Check(main);
+    EXPECT_EQ(endCalls_, 0);
+    ASSERT_EQ(DialogScript::Shown().size(), 1) << "no upgrade notice";
     EXPECT_EQ(DialogScript::Shown()[0].text, refusal);
-    EXPECT_EQ(DialogScript::Shown()[0].style, vb::vbOKOnly);
+    EXPECT_EQ(DialogScript::Shown()[0].style, vb::vbOKOnly | vb::vbExclamation);
+    EXPECT_TRUE(main.adoLedgerly->ConnectionString.isEmpty());
+    EXPECT_FALSE(main.adoLedgerly->recordset().IsOpen());
+    EXPECT_EQ(Columns(), QStringList{"ADDRESS"});
 }
 
 // A file that cannot take the new fields: the user learns which file and why,
