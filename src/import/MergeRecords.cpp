@@ -46,7 +46,14 @@ struct Stop {
     int row = -1;
     QString reason;
     bool notStored = false; // the destination file failed, not the record
+    QString advice;
+    QString details;
 };
+
+Stop StopAt(int source, int row, const vb::VbError& error, bool notStored) {
+    return {source, row, vb::FailureInWords(error), notStored, vb::FailureAdvice(error),
+            vb::FailureDetails(error)};
+}
 
 // A record written in the open unit of work: what writing it again takes.
 struct Written {
@@ -118,6 +125,8 @@ public:
             const Stop stop = KeepWhatWasWritten(failure);
             result.stopped = true;
             result.reason = stop.reason;
+            result.advice = stop.advice;
+            result.details = stop.details;
             result.notStored = stop.notStored;
             if (stop.source >= 0) {
                 const Source& source = request_.sources[stop.source];
@@ -203,7 +212,8 @@ private:
             QString why;
             if (!vb::TryConvertForColumn(value, columns_[column].name, columns_[column].type,
                                          stored, why))
-                throw Stop{source, row, why};
+                throw Stop{source, row, why, false,
+                           QStringLiteral("Correct the value in the source and merge again."), {}};
             columns.append(column);
             values.Add(stored, columns_[column].type);
         }
@@ -319,7 +329,7 @@ private:
         try {
             work_ = std::make_unique<vb::Transaction>(database_);
         } catch (const vb::VbError& error) {
-            throw Stop{source, row, vb::FailureInWords(error), true};
+            throw StopAt(source, row, error, true);
         }
         sinceBegin_.restart();
     }
@@ -349,11 +359,11 @@ private:
             Redo({record});
             return;
         }
-        throw Stop{record.source, record.row, vb::FailureInWords(error), OfTheFile(error)};
+        throw StopAt(record.source, record.row, error, OfTheFile(error));
     }
 
     [[noreturn]] void ReadFailed(int source, int row, const vb::VbError& error) {
-        throw Stop{source, row, vb::FailureInWords(error), OfTheFile(error)};
+        throw StopAt(source, row, error, OfTheFile(error));
     }
 
     // The unit of work is gone (its commit, or a write in it, failed): its
@@ -370,12 +380,11 @@ private:
                 try {
                     Write(record);
                 } catch (const vb::VbError& error) {
-                    throw Stop{record.source, record.row, vb::FailureInWords(error),
-                               OfTheFile(error)};
+                    throw StopAt(record.source, record.row, error, OfTheFile(error));
                 }
                 one.Commit();
             } catch (const vb::VbError& error) {
-                throw Stop{record.source, record.row, vb::FailureInWords(error), true};
+                throw StopAt(record.source, record.row, error, true);
             }
             ++stored_;
         }
@@ -449,6 +458,8 @@ Result MergeRecords(const Request& request) {
         Result result;
         result.stopped = true;
         result.reason = vb::FailureInWords(error);
+        result.advice = vb::FailureAdvice(error);
+        result.details = vb::FailureDetails(error);
         result.notStored = true;
         return result;
     }

@@ -66,6 +66,8 @@ struct Result {
     QString sourceName;
     QString sourcePath;
     QString reason;
+    QString advice;  // what the user can do about it
+    QString details; // the error's number and own words, for "Show Details..."
 };
 
 // For each source, the fields its table has and the destination's does not

@@ -489,13 +489,13 @@ void frmMergeDBs::RunMerge() {
                     .arg(RecordWords(result))
                     .arg(result.record)
                     .arg(result.sourceName, result.sourcePath, result.reason);
-    vb::MsgBox(where +
-                   QStringLiteral("\r\n\r\n%1 copied into '%2' before it; the rest was not "
-                                  "merged.")
-                       .arg(Records(result.copied) + (result.copied == 1 ? QStringLiteral(" was")
-                                                                         : QStringLiteral(" were")),
-                            destinationPath),
-               vb::vbOKOnly | vb::vbExclamation);
+    QString message =
+        where + QStringLiteral("\r\n\r\n%1 copied into '%2' before it; the rest was not merged.")
+                    .arg(Records(result.copied) +
+                             (result.copied == 1 ? QStringLiteral(" was") : QStringLiteral(" were")),
+                         destinationPath);
+    if (!result.advice.isEmpty()) message += QStringLiteral("\r\n\r\n") + result.advice;
+    vb::MsgBoxDetails(message, result.details, vb::vbOKOnly | vb::vbExclamation);
 }
 
 void frmMergeDBs::cmdOK_Click() {

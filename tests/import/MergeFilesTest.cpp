@@ -322,12 +322,13 @@ TEST_F(MergeFilesTest, AFailurePartWayStopsAtTheRecordKeepsWhatWasCopiedAndReads
          "The merge stopped at the record '12 ELM ST' (record 3 of Source 1, "
          "'C:\\MERGE\\S1.MDB'): '" +
              longCity + "' in CITY is longer than the field's 20 characters." +
-             copied.arg("2 records were"),
+             copied.arg("2 records were") +
+             "\r\n\r\nCorrect the value in the source and merge again.",
          {"10 ELM ST", "11 ELM ST", "30 ASH ST"}},
         {"a record the table refuses", "C:\\MERGE\\NOKEY.MDB", false,
          "The merge stopped at a record without an address (record 40 of Source 1, "
          "'C:\\MERGE\\NOKEY.MDB'): the address is missing, and the Ledgerly needs it." +
-             copied.arg("39 records were"),
+             copied.arg("39 records were") + "\r\n\r\nFill it in and try again.",
          birches},
         {"a destination another program keeps locked",
          Source1,
@@ -335,7 +336,9 @@ TEST_F(MergeFilesTest, AFailurePartWayStopsAtTheRecordKeepsWhatWasCopiedAndReads
          "The merge stopped at the record '10 ELM ST' (record 1 of Source 1, "
          "'C:\\MERGE\\S1.MDB'), which could not be stored in '" +
              Destination + "': another program is writing to it (the file is locked)." +
-             copied.arg("0 records were"),
+             copied.arg("0 records were") +
+             "\r\n\r\nWait until the other program has finished with it, or close that "
+             "program, and try again.",
          {"30 ASH ST"}},
     };
     for (const Case& c : cases) {
@@ -365,6 +368,12 @@ TEST_F(MergeFilesTest, AFailurePartWayStopsAtTheRecordKeepsWhatWasCopiedAndReads
         });
         vb::Database::SetBusyTimeout(2000);
         EXPECT_EQ(Boxes(), QStringList{c.says});
+        if (c.lockDestination) {
+            // The number stands only behind "Show Details...".
+            ASSERT_FALSE(DialogScript::Shown().isEmpty());
+            EXPECT_TRUE(DialogScript::Shown().last().details.startsWith("Error 3218: "))
+                << DialogScript::Shown().last().details.toStdString();
+        }
         EXPECT_EQ(Keys(Destination), c.stored);
     }
 }
@@ -415,7 +424,7 @@ protected:
                                   "Source 1, 'C:\\MERGE\\MANY.MDB'), which could not be stored in "
                                   "'C:\\FULL\\DEST.MDB': the disk is full.\r\n\r\n%3 records were "
                                   "copied into 'C:\\FULL\\DEST.MDB' before it; the rest was not "
-                                  "merged.")
+                                  "merged.\r\n\r\nFree some room on the disk and try again.")
                                   .arg(kept + 1, 4, 10, QLatin1Char('0'))
                                   .arg(kept + 1)
                                   .arg(kept)});
