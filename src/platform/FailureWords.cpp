@@ -1,6 +1,6 @@
 #include "FailureWords.h"
 
-#include "Printer.h"
+#include "PrinterFailure.h"
 #include "VbError.h"
 
 #include <optional>

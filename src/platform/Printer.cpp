@@ -66,8 +66,6 @@ QStringList LinesOf(const QString& item) {
     return item.split(lineBreak);
 }
 
-const QString NoPrinterInstalled = QStringLiteral("No printer is installed.");
-const QString StoppedOnPage = QStringLiteral("The printer stopped on page %1.");
 
 [[noreturn]] void RaisePrinterError(const QString& reason) {
     Raise(ErrNo::PrinterError, reason, QStringLiteral("Printer"));
@@ -77,10 +75,7 @@ const QString StoppedOnPage = QStringLiteral("The printer stopped on page %1.");
 // error behind it, which PrinterFailureOf reads back.
 [[noreturn]] void RaiseFileFailure(const QString& subject, int errnoValue, const QString& host) {
     const long number = FileErrorNumber(errnoValue, ToWindows(host));
-    RaisePrinterError(QStringLiteral("%1 (error %2: %3).")
-                          .arg(subject)
-                          .arg(number)
-                          .arg(ErrorDescription(number)));
+    RaisePrinterError(PrinterFileFailureText(subject, number));
 }
 
 QByteArray Native(const QString& host) {
@@ -215,7 +210,7 @@ QString Printer::DeviceName() const {
     case Target::Kind::None:
         break;
     }
-    RaisePrinterError(NoPrinterInstalled);
+    RaisePrinterError(NoPrinterInstalledText());
 }
 
 QString Printer::PdfFile() const {
@@ -323,7 +318,7 @@ void Printer::FailJobFile(int errnoValue) {
 void Printer::BeginJob() {
     if (job_) return;
     const Target target = CurrentTarget();
-    if (target.kind == Target::Kind::None) RaisePrinterError(NoPrinterInstalled);
+    if (target.kind == Target::Kind::None) RaisePrinterError(NoPrinterInstalledText());
 
     auto job = std::make_unique<Job>();
     int fd = -1;
@@ -356,7 +351,7 @@ void Printer::BeginJob() {
     writer.setTitle(QStringLiteral("Tarnwick"));
     writer.setCreator(QStringLiteral("Tarnwick"));
     job_ = std::move(job);
-    if (failOnPage == 1) FailJob(StoppedOnPage.arg(1));
+    if (failOnPage == 1) FailJob(PrinterStoppedText(1));
     if (!job_->painter.begin(&writer)) {
         if (const int failure = job_->part->Failure()) FailJobFile(failure);
         FailJob(job_->Subject() + QLatin1Char('.'));
@@ -387,11 +382,11 @@ void Printer::Print(double number) {
 void Printer::NewPage() {
     BeginJob();
     const int next = job_->page + 1;
-    if (failOnPage == next) FailJob(StoppedOnPage.arg(next));
+    if (failOnPage == next) FailJob(PrinterStoppedText(next));
     const bool turned = job_->writer->newPage();
     // The finished page went to the file: a disk that filled up stops the job here.
     if (const int failure = job_->part->Failure()) FailJobFile(failure);
-    if (!turned) FailJob(StoppedOnPage.arg(next));
+    if (!turned) FailJob(PrinterStoppedText(next));
     job_->page = next;
     x_ = y_ = 0;
 }
@@ -481,22 +476,5 @@ void Printer::PrintWindow(QWidget& window) {
     orientation_ = orientation;
 }
 
-PrinterFailure PrinterFailureOf(const VbError& error) {
-    PrinterFailure failure;
-    if (error.number() != ErrNo::PrinterError) return failure;
-    const QString& description = error.description();
-    static const QRegularExpression fileError(QStringLiteral("\\(error (-?\\d+): [^()]*\\)\\.$"));
-    if (description == NoPrinterInstalled) {
-        failure.cause = PrinterFailure::NoPrinter;
-    } else if (const QRegularExpressionMatch file = fileError.match(description); file.hasMatch()) {
-        failure.cause = PrinterFailure::File;
-        failure.fileError = file.captured(1).toLong();
-    } else if (description.startsWith(StoppedOnPage.section(QLatin1Char('%'), 0, 0))) {
-        failure.cause = PrinterFailure::Stopped;
-    } else {
-        failure.cause = PrinterFailure::Refused;
-    }
-    return failure;
-}
 
 } // namespace vb

@@ -18,6 +18,8 @@
 
 #include <memory>
 #include <optional>
+#include "PrinterFailure.h"
+
 #include <QFontMetricsF>
 #include <QString>
 
@@ -127,18 +129,5 @@ private:
     mutable bool measuredBold_ = false;
 };
 
-// Why a job failed, read from the printer's error.
-struct PrinterFailure {
-    enum Cause {
-        NotPrinter, // the error is no printer error (482)
-        NoPrinter,  // there is no printer
-        File,       // the job's file could not be written
-        Stopped,    // the printer stopped in the middle of the job
-        Refused,    // the printer did not take the job
-    } cause = NotPrinter;
-    // File: the file error behind it (61 a full disk, 76 a missing folder, ...).
-    long fileError = 0;
-};
-PrinterFailure PrinterFailureOf(const VbError& error);
 
 } // namespace vb
