@@ -16,16 +16,14 @@
 #include "platform/ListBox.h"
 #include "platform/MsgBox.h"
 #include "platform/WinPath.h"
-#include "support/LargeLedgerly.h"
+#include "support/ImportDrive.h"
 #include "support/Measure.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 using tarnwick::bench::SecondsSince;
 using tarnwick::bench::StartPeakFromHere;
@@ -69,17 +67,13 @@ void WriteMap(const QString& path, const std::function<QString(int)>& line) {
     file.write(chunk);
 }
 
-// The export, both maps, and a drive whose data folder takes the new Ledgerlys.
-struct Setting {
-    QTemporaryDir drive;
-    QString source = drive.filePath(QStringLiteral("MLS/EXPORT.CSV"));
-    QString repeatedMap = drive.filePath(QStringLiteral("MLS/REPEATED.MAP"));
-    QString distinctMap = drive.filePath(QStringLiteral("MLS/DISTINCT.MAP"));
+// The export and both maps, on a drive whose data folder takes the new Ledgerlys.
+struct Setting : tarnwick::bench::ImportDrive {
+    QString source = Host(QStringLiteral("MLS/EXPORT.CSV"));
+    QString repeatedMap = Host(QStringLiteral("MLS/REPEATED.MAP"));
+    QString distinctMap = Host(QStringLiteral("MLS/DISTINCT.MAP"));
 
     Setting() {
-        qputenv("TARNWICK_DRIVE_C", drive.path().toUtf8());
-        QDir(drive.path()).mkpath(QStringLiteral("MLS"));
-        QDir(drive.path()).mkpath(QStringLiteral("KVT/DATA"));
         if (!QFile::copy(SourceDir() + QStringLiteral("/../tests/import/fixtures/"
                                                       "mls-export-24-columns.csv"),
                          source))
@@ -97,12 +91,6 @@ struct Setting {
 const Setting& Files() {
     static const Setting setting;
     return setting;
-}
-
-// A new, empty Ledgerly in the data folder; its Windows-form path.
-QString NewLedgerly(int iteration) {
-    return tarnwick::bench::NewEmptyLedgerly(
-        Files().drive.filePath(QStringLiteral("KVT/DATA/IMPORT%1.MDB").arg(iteration)));
 }
 
 // The baseline: the map's bytes read and cut into lines, as plainly as Qt does it.
@@ -128,9 +116,9 @@ void ImportWithMap(benchmark::State& state, const QString& map) {
         ListingImport import;
         import.source = vb::ToWindows(Files().source);
         import.sourceFileDate = QDate(2024, 12, 1);
-        import.destination = NewLedgerly(++iteration);
+        import.destination = Files().NewLedgerly(++iteration);
         import.mapFile = vb::ToWindows(map);
-        import.dataFolder = vb::ToWindows(Files().drive.filePath(QStringLiteral("KVT/DATA")));
+        import.dataFolder = Files().DataFolder();
         vb::DialogScript::Answer(vb::vbOK); // the summary
         // As at start-up, the wizard holds no mapping yet.
         vb::Forms::Get<frmCSVWizard>().lbMappings->Clear();
@@ -178,7 +166,7 @@ void BM_LoadMapOf2000000RepeatedLinesWithTheWizardOnScreen(benchmark::State& sta
     frmCSVWizard& wizard = vb::Forms::Get<frmCSVWizard>();
     wizard.SourceFile = vb::ToWindows(Files().source);
     wizard.SourceFileDate = QDate(2024, 12, 1);
-    wizard.DataFolder = vb::ToWindows(Files().drive.filePath(QStringLiteral("KVT/DATA")));
+    wizard.DataFolder = Files().DataFolder();
     wizard.MapFile = vb::ToWindows(map);
     wizard.Show(vb::vbModeless); // its activation reads the source
     double readSeconds = 0;

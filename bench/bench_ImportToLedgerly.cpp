@@ -13,16 +13,14 @@
 #include "import/ListingWriter.h"
 #include "platform/TextGrid.h"
 #include "platform/WinPath.h"
-#include "support/LargeLedgerly.h"
+#include "support/ImportDrive.h"
 #include "support/ListingExport.h"
 #include "support/Measure.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -51,28 +49,16 @@ const QStringList Mappings = {
     "Zip <-> Zip",
 };
 
-// The export and a drive whose data folder takes the new Ledgerlys.
-struct Setting {
-    QTemporaryDir drive;
-    QString delimited = drive.filePath(QStringLiteral("MLS/LISTINGS.CSV"));
+// The export, on a drive whose data folder takes the new Ledgerlys.
+struct Setting : tarnwick::bench::ImportDrive {
+    QString delimited = Host(QStringLiteral("MLS/LISTINGS.CSV"));
 
-    Setting() {
-        qputenv("TARNWICK_DRIVE_C", drive.path().toUtf8());
-        QDir(drive.path()).mkpath(QStringLiteral("MLS"));
-        QDir(drive.path()).mkpath(QStringLiteral("KVT/DATA"));
-        tarnwick::bench::WriteDelimitedExport(delimited, ListingCount);
-    }
+    Setting() { tarnwick::bench::WriteDelimitedExport(delimited, ListingCount); }
 };
 
 const Setting& Files() {
     static const Setting setting;
     return setting;
-}
-
-// A new, empty Ledgerly in the data folder; its Windows-form path.
-QString NewLedgerly(int iteration) {
-    return tarnwick::bench::NewEmptyLedgerly(
-        Files().drive.filePath(QStringLiteral("KVT/DATA/IMPORT%1.MDB").arg(iteration)));
 }
 
 void BM_ImportExportOf200000RowsIntoANewLedgerly(benchmark::State& state) {
@@ -88,7 +74,7 @@ void BM_ImportExportOf200000RowsIntoANewLedgerly(benchmark::State& state) {
     int iteration = 0;
     for (auto _ : state) {
         importSeconds += SqliteImportSeconds(Files().delimited, ListingCount);
-        const QString destination = NewLedgerly(++iteration);
+        const QString destination = Files().NewLedgerly(++iteration);
         listing::MasterFields fields;
         listing::InitMasterFields(fields);
         auto log = std::make_unique<listing::LoadLog>();
