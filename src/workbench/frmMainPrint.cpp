@@ -43,7 +43,6 @@ namespace {
 const QString HeadingFont = QStringLiteral("Arial Narrow");
 constexpr double HeadingSize = 10;
 const QString LineBreak = QStringLiteral("\r\n");
-const QString NoPrinter = QStringLiteral("No printer is installed.");
 // What parts a value from the next column: two blanks, as the heading line
 // parts its headings, so that a reader sees two values and not one.
 const QString ColumnGap = QStringLiteral("  ");
@@ -192,7 +191,7 @@ QString PagesDone(const vb::Printer& printer) {
 void ReportNoPrinter(const vb::VbError& error) {
     // The printer's own account (the queue's or the file system's words)
     // stays behind the details.
-    vb::MsgBoxDetails(NoPrinter, vb::FailureDetails(error), vb::vbOKOnly | vb::vbCritical,
+    vb::MsgBoxDetails(vb::NoPrinterInstalledText(), vb::FailureDetails(error), vb::vbOKOnly | vb::vbCritical,
                       QStringLiteral("No Printer Found"));
 }
 

@@ -22,6 +22,7 @@
 #include "platform/FailureReport.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
+#include "platform/PrinterFailure.h"
 #include "platform/Profile.h"
 #include "platform/Runtime.h"
 #include "platform/Skin.h"
@@ -98,7 +99,7 @@ void frmMain::RunStartup() {
     if (printer) InitPrintStyle();
     cmdPrintAudit->setEnabled(printer);
     cmdPrintCalc->setEnabled(printer);
-    cmdPrintCalc->setToolTip(printer ? QString() : QStringLiteral("No printer is installed."));
+    cmdPrintCalc->setToolTip(printer ? QString() : vb::NoPrinterInstalledText());
     tdgViewer->setTab(0);
     UpgradeFixedDatabase(*this, Folder(DataDir) + QStringLiteral("COMMENTS.MDB"));
     UpgradeFixedDatabase(*this, Folder(AppDir) + QStringLiteral("NEWDATA.MDB"));
